@@ -1,0 +1,177 @@
+#include "config.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+struct ServiceDefault {
+    const char *key;
+    const char *address;
+};
+
+// Indexed by Service.
+constexpr ServiceDefault kServices[] = {
+    {"SinaQuotes", "http://hq.sinajs.cn"},
+    {"SinaPages", "http://finance.sina.com.cn"},
+    {"NeteaseMoneyFeed", "http://api.money.126.net"},
+    {"NeteaseMarketData", "http://quotes.money.163.com"},
+    {"TencentMinuteData", "http://data.gtimg.cn"},
+    {"TencentSmartstock", "http://smartstock.gtimg.cn"},
+    {"TencentReports", "http://stock.finance.qq.com"},
+    {"TencentFinancePages", "http://finance.qq.com"},
+    {"GzvipLevel2", "http://www.gzvip.com"},
+    {"DdxData", "http://ddx.gubit.cn"},
+    {"DdxPool", "http://pool.gubit.cn"},
+    {"Rank538538", "http://www.538538.com"},
+    {"EastmoneySuggest", "http://suggest.eastmoney.com"},
+    {"Jqka10", "http://data.10jqka.com.cn"},
+    {"Ifeng", "http://app.finance.ifeng.com"},
+    {"Hexun", "http://stockdata.stock.hexun.com"},
+    {"Hx591", "http://tools.591hx.com"},
+    {"LiveSohu", "http://stock.sohu.com"},
+    {"LiveSina", "http://roll.finance.sina.com.cn"},
+    {"LiveCnfol", "http://sc.stock.cnfol.com"},
+    {"LiveEastmoney", "http://stock.eastmoney.com"},
+    {"LiveHexun", "http://stock.hexun.com"},
+    {"LiveJrj", "http://stock.jrj.com.cn"},
+    {"AnalystBlog", "http://blog.sina.com.cn"},
+};
+static_assert(std::size(kServices) == static_cast<size_t>(Service::Count));
+
+constexpr const char *kOwnServiceBase = "http://ws.tarsel.net/1/";
+constexpr const char *kPublicSiteRoot = "http://www.tarsel.net/";
+constexpr const char *kDatabasePassword = "tsl";
+
+bool isAddress(const QString &text)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    return url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) &&
+           !url.host().isEmpty();
+}
+
+QString withoutTrailingSlash(QString s)
+{
+    while (s.endsWith(QLatin1Char('/')))
+        s.chop(1);
+    return s;
+}
+
+QString withTrailingSlash(const QString &s)
+{
+    return s.endsWith(QLatin1Char('/')) ? s : s + QLatin1Char('/');
+}
+
+// Reads one address; a bad value keeps the default and says so in one line.
+QString readAddress(QSettings &ini, const QString &key, const QString &fallback)
+{
+    if (!ini.contains(key))
+        return fallback;
+    const QString value = ini.value(key).toString().trimmed();
+    if (isAddress(value))
+        return value;
+    std::fprintf(stderr, "tarsel: %s in %s is not an address (\"%s\"); using %s\n", qPrintable(key),
+                 qPrintable(ini.fileName()), qPrintable(value), qPrintable(fallback));
+    return fallback;
+}
+
+std::unique_ptr<TarselConfig> &currentSlot()
+{
+    static std::unique_ptr<TarselConfig> slot;
+    return slot;
+}
+
+} // namespace
+
+TarselConfig::TarselConfig()
+    : ownServiceBase(QString::fromLatin1(kOwnServiceBase)), publicSiteRoot(QString::fromLatin1(kPublicSiteRoot)),
+      databasePassword(kDatabasePassword), favouritesFolder(QDir::homePath() + QStringLiteral("/Favorites"))
+{
+    for (size_t i = 0; i < m_services.size(); ++i)
+        m_services[i] = QString::fromLatin1(kServices[i].address);
+}
+
+void TarselConfig::setServiceBase(Service s, const QString &base)
+{
+    m_services[static_cast<size_t>(s)] = withoutTrailingSlash(base);
+}
+
+const char *TarselConfig::serviceKey(Service s)
+{
+    return kServices[static_cast<size_t>(s)].key;
+}
+
+QString TarselConfig::defaultServiceBase(Service s)
+{
+    return QString::fromLatin1(kServices[static_cast<size_t>(s)].address);
+}
+
+TarselConfig TarselConfig::load(const QString &iniPath)
+{
+    TarselConfig c;
+    if (!QFileInfo::exists(iniPath))
+        return c;
+    QSettings ini(iniPath, QSettings::IniFormat);
+    c.ownServiceBase = withTrailingSlash(readAddress(ini, QStringLiteral("Web/OwnService"), c.ownServiceBase));
+    c.publicSiteRoot = withTrailingSlash(readAddress(ini, QStringLiteral("Web/PublicSite"), c.publicSiteRoot));
+    for (size_t i = 0; i < c.m_services.size(); ++i) {
+        const QString key = QStringLiteral("Services/") + QLatin1String(kServices[i].key);
+        c.m_services[i] = withoutTrailingSlash(readAddress(ini, key, c.m_services[i]));
+    }
+    if (ini.contains(QStringLiteral("Database/Password")))
+        c.databasePassword = ini.value(QStringLiteral("Database/Password")).toString().toUtf8();
+    c.updatePublicKey = ini.value(QStringLiteral("Update/PublicKey")).toString().trimmed().toLatin1();
+    const QString fav = ini.value(QStringLiteral("Paths/Favorites")).toString().trimmed();
+    if (!fav.isEmpty())
+        c.favouritesFolder = fav.startsWith(QLatin1String("~/")) ? QDir::homePath() + fav.mid(1) : fav;
+    c.caFile = ini.value(QStringLiteral("Network/CaFile")).toString().trimmed();
+    return c;
+}
+
+QString TarselConfig::defaultIniPath()
+{
+    const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/tarsel.ini");
+    if (QCoreApplication::instance() && QFileInfo::exists(beside))
+        return beside;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/tarsel/tarsel.ini");
+}
+
+QString TarselConfig::dataDir()
+{
+    const QString dir =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/tarsel");
+    if (QDir().mkpath(dir))
+        QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return dir;
+}
+
+const TarselConfig &TarselConfig::current()
+{
+    auto &slot = currentSlot();
+    if (!slot)
+        slot = std::make_unique<TarselConfig>();
+    return *slot;
+}
+
+void TarselConfig::install(const TarselConfig &config)
+{
+    currentSlot() = std::make_unique<TarselConfig>(config);
+}
+
+QString SiteUrl(const QString &page)
+{
+    return TarselConfig::current().ownServiceBase + page;
+}
+
+QString ServiceUrl(Service s, const QString &path)
+{
+    return TarselConfig::current().serviceBase(s) + path;
+}

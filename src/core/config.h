@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QString>
+#include <array>
+
+// Every outside service the program talks to; each has one configurable base address.
+enum class Service {
+    SinaQuotes,
+    SinaPages,
+    NeteaseMoneyFeed,
+    NeteaseMarketData,
+    TencentMinuteData,
+    TencentSmartstock,
+    TencentReports,
+    TencentFinancePages,
+    GzvipLevel2,
+    DdxData,
+    DdxPool,
+    Rank538538,
+    EastmoneySuggest,
+    Jqka10,
+    Ifeng,
+    Hexun,
+    Hx591,
+    LiveSohu,
+    LiveSina,
+    LiveCnfol,
+    LiveEastmoney,
+    LiveHexun,
+    LiveJrj,
+    AnalystBlog,
+    Count
+};
+
+// Settings of tarsel.ini. Loaded once at start-up; read-only afterwards, so any thread may read it.
+class TarselConfig {
+public:
+    TarselConfig(); // all defaults
+
+    // Reads the ini file at path. A missing file means all defaults; a value that is not an
+    // address keeps its default and prints one warning line on standard error.
+    static TarselConfig load(const QString &iniPath);
+    // tarsel.ini beside the executable when one is there (portable use), else in the XDG config folder.
+    static QString defaultIniPath();
+    // XDG data folder for User.db, cookies.txt and crash reports (created, owner-only).
+    static QString dataDir();
+
+    // The process-wide configuration used by the fetch helpers and SiteUrl.
+    static const TarselConfig &current();
+    static void install(const TarselConfig &config);
+
+    QString ownServiceBase; // scheme and host followed by "/1/"
+    QString publicSiteRoot; // ends with "/"
+    QByteArray databasePassword;
+    QByteArray updatePublicKey; // base64 Ed25519 public key; empty refuses every update
+    QString favouritesFolder;
+    QString caFile; // extra trusted certificates (PEM); empty = the system's
+
+    QString serviceBase(Service s) const { return m_services[static_cast<size_t>(s)]; }
+    void setServiceBase(Service s, const QString &base);
+
+    static const char *serviceKey(Service s);
+    static QString defaultServiceBase(Service s);
+
+private:
+    std::array<QString, static_cast<size_t>(Service::Count)> m_services;
+};
+
+// Address of a page of the own web service: the base followed by the page (which may hold a query).
+QString SiteUrl(const QString &page = QString());
+// Address on an outside service: its base followed by path (which starts with "/").
+QString ServiceUrl(Service s, const QString &path);

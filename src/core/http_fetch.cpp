@@ -1,0 +1,266 @@
+#include "http_fetch.h"
+
+#include "config.h"
+#include "fetch_canceller.h"
+#include "text_codec.h"
+
+#include <QFile>
+
+#include <curl/curl.h>
+
+#include <array>
+#include <atomic>
+#include <cstdio>
+#include <functional>
+#include <mutex>
+
+const char *const kTarselUserAgent = "Mozilla/4.0 (compatible; MSIE 8.0; Windows NT 5.1; Trident/4.0; .NET CLR "
+                                     "2.0.50727; .NET CLR 3.0.04506.648; .NET CLR 3.5.21022)";
+
+namespace {
+
+constexpr long kConnectTimeoutMs = 15000;
+constexpr long kReceiveStallSeconds = 15; // no byte for this long is a receive time-out
+constexpr qint64 kMaxBodyBytes = 32 * 1024 * 1024;
+
+void initCurlOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// One cookie jar shared by every fetch of every thread, guarded per kind of shared data.
+class CookieJar {
+public:
+    static CookieJar &instance()
+    {
+        static CookieJar jar;
+        return jar;
+    }
+
+    CURLSH *share() const { return m_share; }
+
+    void useFile(const QString &path)
+    {
+        std::lock_guard lock(m_fileMutex);
+        m_path = QFile::encodeName(path);
+        if (!QFile::exists(path)) {
+            QFile f(path);
+            if (f.open(QIODevice::WriteOnly))
+                f.close();
+        }
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        CURL *h = curl_easy_init();
+        if (!h)
+            return;
+        curl_easy_setopt(h, CURLOPT_SHARE, m_share);
+        curl_easy_setopt(h, CURLOPT_COOKIEFILE, m_path.constData());
+        curl_easy_setopt(h, CURLOPT_COOKIELIST, "RELOAD");
+        curl_easy_cleanup(h);
+    }
+
+    void save()
+    {
+        std::lock_guard lock(m_fileMutex);
+        if (m_path.isEmpty())
+            return;
+        CURL *h = curl_easy_init();
+        if (!h)
+            return;
+        curl_easy_setopt(h, CURLOPT_SHARE, m_share);
+        curl_easy_setopt(h, CURLOPT_COOKIEJAR, m_path.constData());
+        curl_easy_setopt(h, CURLOPT_COOKIELIST, "FLUSH");
+        curl_easy_cleanup(h); // writes the jar
+        QFile::setPermissions(QFile::decodeName(m_path), QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+private:
+    CookieJar()
+    {
+        initCurlOnce();
+        m_share = curl_share_init();
+        curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+        curl_share_setopt(m_share, CURLSHOPT_LOCKFUNC, &CookieJar::lock);
+        curl_share_setopt(m_share, CURLSHOPT_UNLOCKFUNC, &CookieJar::unlock);
+        curl_share_setopt(m_share, CURLSHOPT_USERDATA, this);
+    }
+
+    static void lock(CURL *, curl_lock_data data, curl_lock_access, void *self)
+    {
+        static_cast<CookieJar *>(self)->m_locks[size_t(data) % kLocks].lock();
+    }
+    static void unlock(CURL *, curl_lock_data data, void *self)
+    {
+        static_cast<CookieJar *>(self)->m_locks[size_t(data) % kLocks].unlock();
+    }
+
+    static constexpr size_t kLocks = CURL_LOCK_DATA_LAST;
+    std::array<std::mutex, kLocks> m_locks;
+    CURLSH *m_share = nullptr;
+    std::mutex m_fileMutex;
+    QByteArray m_path;
+};
+
+struct Transfer {
+    std::function<bool(const char *, size_t)> sink; // false stops the transfer
+    qint64 received = 0;
+    bool tooLarge = false;
+    bool setCookie = false;
+};
+
+size_t onBody(char *data, size_t size, size_t count, void *user)
+{
+    auto *t = static_cast<Transfer *>(user);
+    const size_t n = size * count;
+    t->received += qint64(n);
+    if (t->received > kMaxBodyBytes) {
+        t->tooLarge = true;
+        return 0;
+    }
+    return t->sink(data, n) ? n : 0;
+}
+
+size_t onHeader(char *data, size_t size, size_t count, void *user)
+{
+    const size_t n = size * count;
+    if (n > 11 && qstrnicmp(data, "set-cookie:", 11) == 0)
+        static_cast<Transfer *>(user)->setCookie = true;
+    return n;
+}
+
+QByteArray headerName(const QByteArray &line)
+{
+    const int colon = line.indexOf(':');
+    return (colon < 0 ? line : line.left(colon)).trimmed().toLower();
+}
+
+// Runs one GET on a multi handle so that the thread's canceller can wake and end it at once.
+bool perform(const QString &address, const QString &extraHeader, bool withTimeouts, Transfer &transfer)
+{
+    initCurlOnce();
+    FetchCanceller &canceller = FetchCanceller::forCurrentThread();
+    if (canceller.isCancelled() || FetchCanceller::allCancelled())
+        return false;
+
+    CURL *easy = curl_easy_init();
+    CURLM *multi = curl_multi_init();
+    if (!easy || !multi) {
+        curl_easy_cleanup(easy);
+        curl_multi_cleanup(multi);
+        return false;
+    }
+
+    const QByteArray url = address.trimmed().toUtf8();
+    curl_easy_setopt(easy, CURLOPT_URL, url.constData());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, kTarselUserAgent);
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip,deflate");
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(kMaxBodyBytes));
+    curl_easy_setopt(easy, CURLOPT_SHARE, CookieJar::instance().share());
+    curl_easy_setopt(easy, CURLOPT_COOKIEFILE, ""); // cookie engine on; the jar is the share
+    const QByteArray caFile = QFile::encodeName(TarselConfig::current().caFile);
+    if (!caFile.isEmpty())
+        curl_easy_setopt(easy, CURLOPT_CAINFO, caFile.constData());
+    if (withTimeouts) {
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, kReceiveStallSeconds);
+    }
+
+    // Always from the server, never from a cache on the way; the caller's line wins over ours.
+    const QByteArray extra = extraHeader.trimmed().toUtf8();
+    const QByteArray extraName = headerName(extra);
+    curl_slist *headers = nullptr;
+    for (const char *line : {"Pragma: no-cache", "Cache-Control: no-cache"}) {
+        if (extra.isEmpty() || headerName(line) != extraName)
+            headers = curl_slist_append(headers, line);
+    }
+    if (!extra.isEmpty())
+        headers = curl_slist_append(headers, extra.constData());
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &onBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &onHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
+
+    curl_multi_add_handle(multi, easy);
+    canceller.attach(multi);
+
+    bool ok = false;
+    bool aborted = false;
+    int running = 1;
+    while (true) {
+        if (curl_multi_perform(multi, &running) != CURLM_OK)
+            break;
+        if (!running) {
+            int left = 0;
+            while (CURLMsg *msg = curl_multi_info_read(multi, &left)) {
+                if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy)
+                    ok = msg->data.result == CURLE_OK;
+            }
+            break;
+        }
+        if (canceller.isCancelled() || FetchCanceller::allCancelled()) {
+            aborted = true;
+            break;
+        }
+        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        if (canceller.isCancelled() || FetchCanceller::allCancelled()) {
+            aborted = true;
+            break;
+        }
+    }
+
+    canceller.detach();
+    curl_multi_remove_handle(multi, easy);
+    curl_easy_cleanup(easy);
+    curl_multi_cleanup(multi);
+    curl_slist_free_all(headers);
+
+    if (transfer.setCookie)
+        CookieJar::instance().save();
+    return ok && !aborted && !transfer.tooLarge;
+}
+
+} // namespace
+
+QString HttpGetText(const QString &address, const QString &extraHeader)
+{
+    QByteArray body;
+    Transfer transfer;
+    transfer.sink = [&body](const char *data, size_t n) {
+        body.append(data, qsizetype(n));
+        return true;
+    };
+    if (!perform(address, extraHeader, true, transfer))
+        return QString();
+    return DecodeReplyBody(body);
+}
+
+bool DownloadFile(const QString &address, const QString &filePath)
+{
+    QFile file(filePath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    Transfer transfer;
+    transfer.sink = [&file](const char *data, size_t n) { return file.write(data, qint64(n)) == qint64(n); };
+    const bool ok = perform(address, QString(), false, transfer);
+    file.close();
+    return ok && file.error() == QFile::NoError;
+}
+
+void UseCookieFile(const QString &path)
+{
+    CookieJar::instance().useFile(path);
+}
+
+void SaveCookies()
+{
+    CookieJar::instance().save();
+}

@@ -1,0 +1,45 @@
+#include "json_text.h"
+
+QString CutJsonValue(const QString &text)
+{
+    qsizetype start = -1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('{') || text.at(i) == QLatin1Char('[')) {
+            start = i;
+            break;
+        }
+    }
+    if (start < 0)
+        return QString();
+    int depth = 0;
+    bool inString = false;
+    for (qsizetype i = start; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (inString) {
+            if (c == u'\\')
+                ++i;
+            else if (c == u'"')
+                inString = false;
+            continue;
+        }
+        if (c == u'"') {
+            inString = true;
+        } else if (c == u'{' || c == u'[') {
+            ++depth;
+        } else if (c == u'}' || c == u']') {
+            if (--depth == 0)
+                return text.mid(start, i - start + 1);
+        }
+    }
+    return QString();
+}
+
+QJsonDocument ParseJsonText(const QString &text)
+{
+    const QString value = CutJsonValue(text);
+    if (value.isEmpty())
+        return QJsonDocument();
+    QJsonParseError error;
+    QJsonDocument doc = QJsonDocument::fromJson(value.toUtf8(), &error);
+    return error.error == QJsonParseError::NoError ? doc : QJsonDocument();
+}

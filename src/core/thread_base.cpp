@@ -1,0 +1,65 @@
+#include "thread_base.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <cstdio>
+
+void TWorkerThread::Terminate()
+{
+    m_terminated.store(true, std::memory_order_release);
+}
+
+void TWorkerThread::run()
+{
+    ScopedFetchCanceller bind(m_canceller);
+    try {
+        Execute();
+    } catch (...) {
+        // A failure that escapes a worker ends that worker silently.
+    }
+}
+
+void TThreadBase::Execute()
+{
+    while (!Terminated()) {
+        Cycle();
+        if (Terminated())
+            break;
+        Event.reset();
+        Event.wait(PeriodMs());
+    }
+}
+
+TThreadBase::~TThreadBase() = default;
+
+TOneShotThread::TOneShotThread()
+{
+    connect(this, &QThread::finished, this, &QObject::deleteLater);
+}
+
+bool StopWorker(TThreadBase *worker, int timeoutMs)
+{
+    if (!worker)
+        return true;
+    worker->Terminate();
+    worker->Canceller().cancel();
+    worker->SetEvent();
+    if (worker->wait(QDeadlineTimer(timeoutMs))) {
+        delete worker;
+        return true;
+    }
+    std::fprintf(stderr, "tarsel: a worker did not stop within %d ms; left to end on its own\n", timeoutMs);
+    QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    return false;
+}
+
+void Synchronize(const std::function<void()> &fn)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread()) {
+        fn();
+        return;
+    }
+    QMetaObject::invokeMethod(app, fn, Qt::BlockingQueuedConnection);
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "fetch_canceller.h"
+#include "manual_reset_event.h"
+
+#include <QString>
+#include <QThread>
+
+#include <atomic>
+#include <functional>
+
+// Base of every worker: a terminate flag that the body polls, and a canceller through which
+// the worker's fetch in flight can be aborted from another thread.
+class TWorkerThread : public QThread {
+    Q_OBJECT
+public:
+    void Terminate();
+    bool Terminated() const { return m_terminated.load(std::memory_order_acquire); }
+    FetchCanceller &Canceller() { return m_canceller; }
+
+protected:
+    TWorkerThread() = default;
+    // The worker's body. Fetches made here use this worker's canceller.
+    virtual void Execute() = 0;
+
+private:
+    void run() final;
+    std::atomic<bool> m_terminated{false};
+    FetchCanceller m_canceller;
+};
+
+// A long-running worker: one cycle, then a wait on Event for PeriodMs (cut short by SetEvent),
+// until terminated. Stopped and deleted only by StopWorker. Call Start() after construction
+// (a thread must not run before its derived part exists), unless created suspended.
+class TThreadBase : public TWorkerThread {
+    Q_OBJECT
+public:
+    ~TThreadBase() override;
+    void SetEvent() { Event.set(); }
+    void Start() { start(); }
+
+    ManualResetEvent Event{true};
+
+protected:
+    TThreadBase() = default;
+    virtual void Cycle() = 0;
+    virtual int PeriodMs() const = 0;
+
+private:
+    void Execute() final;
+};
+
+// A one-shot worker: runs its single job once and deletes itself when the body returns.
+// Not kept anywhere and not stopped at shutdown.
+class TOneShotThread : public TWorkerThread {
+    Q_OBJECT
+protected:
+    TOneShotThread();
+};
+
+class TThreadBase2 : public TOneShotThread {
+    Q_OBJECT
+protected:
+    explicit TThreadBase2(const QString &text) : FText(text) {}
+    QString FText;
+};
+
+class TThreadBase3 : public TOneShotThread {
+    Q_OBJECT
+protected:
+    TThreadBase3(const QString &code, int index) : FCode(code), FIndex(index) {}
+    QString FCode;
+    qint32 FIndex;
+};
+
+class TThreadBase4 : public TOneShotThread {
+    Q_OBJECT
+protected:
+    TThreadBase4(int buy, int index) : FIndex(index), FBuy(buy) {}
+    qint32 FIndex;
+    qint32 FBuy; // -1, 0 or 1
+};
+
+// Creates a one-shot worker and starts it; it deletes itself when done.
+template <class T, class... Args> T *StartOneShot(Args &&...args)
+{
+    T *worker = new T(std::forward<Args>(args)...);
+    worker->start();
+    return worker;
+}
+
+// Creates a long-running worker and starts it; stop it with StopWorker.
+template <class T, class... Args> T *StartWorker(Args &&...args)
+{
+    T *worker = new T(std::forward<Args>(args)...);
+    worker->Start();
+    return worker;
+}
+
+// Stops and deletes a long-running worker: terminate flag, abort its fetch, wake it, wait up to
+// timeoutMs. A worker that still runs then is left to end on its own (nothing is killed) and is
+// deleted when it does. Returns true when it ended in time. No worker: returns at once.
+constexpr int kStopWorkerTimeoutMs = 8000;
+bool StopWorker(TThreadBase *worker, int timeoutMs = kStopWorkerTimeoutMs);
+
+// Runs fn on the user-interface thread and waits until it returned (a worker's "synchronise").
+// From the user-interface thread itself it just calls fn.
+void Synchronize(const std::function<void()> &fn);

@@ -1,0 +1,19 @@
+#include "check_stock_code.h"
+
+#include "stock_code.h"
+
+#include <QMessageBox>
+
+void ShowHint(QWidget *parent, const QString &text)
+{
+    QMessageBox::information(parent, QStringLiteral("提示"), text, QMessageBox::Ok);
+}
+
+bool CheckStockCode(const QString &text, QWidget *parent)
+{
+    const QString problem = StockCodeProblem(text);
+    if (problem.isEmpty())
+        return true;
+    ShowHint(parent, problem);
+    return false;
+}

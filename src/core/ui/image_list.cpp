@@ -1,0 +1,7 @@
+#include "image_list.h"
+
+ImageList &ImageList::shared()
+{
+    static ImageList list;
+    return list;
+}

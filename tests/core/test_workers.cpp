@@ -1,0 +1,226 @@
+#include "config.h"
+#include "fixture_server.h"
+#include "http_fetch.h"
+#include "messages.h"
+#include "records.h"
+#include "thread_base.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+
+#include <atomic>
+
+namespace {
+
+// Counts cycles and remembers when each began.
+class CountingWorker : public TThreadBase {
+public:
+    explicit CountingWorker(int periodMs) : m_period(periodMs) {}
+    std::atomic<int> cycles{0};
+    QElapsedTimer clock;
+    std::atomic<qint64> lastCycleAt{0};
+
+protected:
+    void Cycle() override
+    {
+        lastCycleAt = clock.elapsed();
+        ++cycles;
+    }
+    int PeriodMs() const override { return m_period; }
+
+private:
+    int m_period;
+};
+
+// Fetches an address that never answers, every cycle.
+class StalledFetchWorker : public TThreadBase {
+public:
+    explicit StalledFetchWorker(QString address) : m_address(std::move(address)) {}
+    std::atomic<bool> inFetch{false};
+    QString result = "unset";
+
+protected:
+    void Cycle() override
+    {
+        inFetch = true;
+        result = HttpGetText(m_address);
+    }
+    int PeriodMs() const override { return 10000; }
+
+private:
+    QString m_address;
+};
+
+std::atomic<int> gLiveRecords{0};
+
+struct CountedRecord : TPayload {
+    explicit CountedRecord(int n) : number(n) { ++gLiveRecords; }
+    ~CountedRecord() override { --gLiveRecords; }
+    int number;
+};
+
+class Receiver : public QObject {
+public:
+    QList<int> numbers;
+    QList<int> wParams;
+    std::unique_ptr<CountedRecord> kept;
+    bool keepNext = false;
+
+protected:
+    bool event(QEvent *e) override
+    {
+        if (int(e->type()) != WM_STOCK_QUOTES)
+            return QObject::event(e);
+        auto *m = static_cast<TMessageEvent *>(e);
+        wParams.append(m->WParam);
+        if (auto *r = m->Record<CountedRecord>())
+            numbers.append(r->number);
+        if (keepNext)
+            kept = m->Take<CountedRecord>();
+        return true;
+    }
+};
+
+class PostingWorker : public TThreadBase2 {
+public:
+    PostingWorker(QObject *receiver, std::atomic<bool> *destroyed) : TThreadBase2("x"), m_receiver(receiver), m_destroyed(destroyed) {}
+    ~PostingWorker() override { *m_destroyed = true; }
+
+protected:
+    void Execute() override
+    {
+        for (int i = 0; i < 100; ++i)
+            PostMessage(m_receiver, WM_STOCK_QUOTES, 0, std::make_unique<CountedRecord>(i));
+    }
+
+private:
+    QObject *m_receiver;
+    std::atomic<bool> *m_destroyed;
+};
+
+} // namespace
+
+class TestWorkers : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { TarselConfig::install(TarselConfig()); }
+    void stopWorkerWithNoWorker();
+    void stopWorkerWhileWaiting();
+    void stopWorkerAbortsStalledFetch();
+    void setEventStartsNextCycleAtOnce();
+    void oneShotDeletesItselfAndPostsInOrder();
+    void receiverKeepsRecord();
+    void sendWaitsForHandler();
+    void synchronizeRunsOnUiThread();
+};
+
+void TestWorkers::stopWorkerWithNoWorker()
+{
+    QVERIFY(StopWorker(nullptr));
+}
+
+void TestWorkers::stopWorkerWhileWaiting()
+{
+    auto *w = new CountingWorker(60000);
+    w->clock.start();
+    w->Start();
+    QTRY_COMPARE_WITH_TIMEOUT(w->cycles.load(), 1, 2000);
+    QElapsedTimer t;
+    t.start();
+    QVERIFY(StopWorker(w));
+    QVERIFY2(t.elapsed() < 100, qPrintable(QString::number(t.elapsed())));
+}
+
+void TestWorkers::stopWorkerAbortsStalledFetch()
+{
+    FixtureServer server;
+    server.route("/stall", {.stall = true});
+    QVERIFY(server.start());
+    auto *w = new StalledFetchWorker(server.baseUrl() + "/stall");
+    w->Start();
+    QVERIFY(server.waitForRequests(1, 3000));
+    QVERIFY(w->inFetch);
+    QElapsedTimer t;
+    t.start();
+    QVERIFY(StopWorker(w));
+    QVERIFY2(t.elapsed() < 200, qPrintable(QString::number(t.elapsed())));
+}
+
+void TestWorkers::setEventStartsNextCycleAtOnce()
+{
+    auto *w = new CountingWorker(600);
+    w->clock.start();
+    w->Start();
+    QTRY_COMPARE_WITH_TIMEOUT(w->cycles.load(), 1, 2000);
+    QTest::qWait(100);
+    w->SetEvent();
+    QTRY_COMPARE_WITH_TIMEOUT(w->cycles.load(), 2, 300);
+    const qint64 woken = w->lastCycleAt;
+    QVERIFY2(woken < 400, qPrintable(QString::number(woken)));
+    // The following wait lasts the full period again.
+    QTRY_COMPARE_WITH_TIMEOUT(w->cycles.load(), 3, 2000);
+    QVERIFY2(w->lastCycleAt - woken >= 590, qPrintable(QString::number(w->lastCycleAt - woken)));
+    QVERIFY(StopWorker(w));
+}
+
+void TestWorkers::oneShotDeletesItselfAndPostsInOrder()
+{
+    Receiver receiver;
+    std::atomic<bool> destroyed{false};
+    StartOneShot<PostingWorker>(&receiver, &destroyed);
+    QTRY_VERIFY_WITH_TIMEOUT(destroyed.load(), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(receiver.numbers.size(), 100, 3000);
+    for (int i = 0; i < 100; ++i)
+        QCOMPARE(receiver.numbers[i], i);
+    QCOMPARE(gLiveRecords.load(), 0); // every record freed once handled
+}
+
+void TestWorkers::receiverKeepsRecord()
+{
+    Receiver receiver;
+    receiver.keepNext = true;
+    PostMessage(&receiver, WM_STOCK_QUOTES, 7, std::make_unique<CountedRecord>(42));
+    QCoreApplication::sendPostedEvents(&receiver);
+    QVERIFY(receiver.kept);
+    QCOMPARE(receiver.kept->number, 42);
+    QCOMPARE(receiver.wParams, QList<int>{7});
+    QCOMPARE(gLiveRecords.load(), 1);
+    receiver.kept.reset();
+    QCOMPARE(gLiveRecords.load(), 0);
+    // A receiver that is gone frees the record too.
+    {
+        Receiver gone;
+        PostMessage(&gone, WM_STOCK_QUOTES, 0, std::make_unique<CountedRecord>(1));
+    }
+    QCOMPARE(gLiveRecords.load(), 0);
+}
+
+void TestWorkers::sendWaitsForHandler()
+{
+    Receiver receiver;
+    std::atomic<bool> handledBeforeReturn{false};
+    std::atomic<bool> stillSenders{false};
+    std::thread sender([&] {
+        TMessageEvent e(WM_STOCK_QUOTES, 0, std::make_unique<CountedRecord>(5));
+        SendMessage(&receiver, e);
+        handledBeforeReturn = receiver.numbers.size() == 1;
+        stillSenders = e.Record<CountedRecord>() != nullptr; // the sender may hand it on
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(handledBeforeReturn.load(), 3000);
+    sender.join();
+    QVERIFY(stillSenders);
+    QCOMPARE(gLiveRecords.load(), 0);
+}
+
+void TestWorkers::synchronizeRunsOnUiThread()
+{
+    QThread *ui = QThread::currentThread();
+    QThread *ranOn = nullptr;
+    std::thread worker([&] { Synchronize([&] { ranOn = QThread::currentThread(); }); });
+    QTRY_VERIFY_WITH_TIMEOUT(ranOn != nullptr, 3000);
+    worker.join();
+    QCOMPARE(ranOn, ui);
+}
+
+QTEST_GUILESS_MAIN(TestWorkers)
+#include "test_workers.moc"
