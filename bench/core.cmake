@@ -1,0 +1,2 @@
+tarsel_add_bench(bench_text SOURCES bench_text.cpp LIBS tarsel_core)
+tarsel_add_bench(bench_stop_worker SOURCES bench_stop_worker.cpp LIBS tarsel_core tarsel_test_support)

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+// Tabs of the main tab strip (pcMain), by index.
+enum class MainTab : int {
+    LeftPaneButton = 0,
+    Browse = 1,  // 浏览
+    TarselK = 2, // BBD charts
+    Live = 3,    // 直播
+    Pool = 4,    // 股票池
+    Vad = 5,
+    Screens = 6, // 选股
+    Reports = 7, // 报告
+    Data = 8,    // 数据
+    Money = 9,   // 资金
+    Search = 10, // 搜索
+    More = 11,   // 更多
+};
+
+// Tabs of the left tab strip (pcLeft), by index.
+enum class LeftTab : int {
+    Watch = 0,   // 自选股
+    Insider = 1, // 内参
+    Blog = 2,    // 博客
+    Video = 3,   // 视频
+};
+
+// Creates a tab's panel inside its (still empty) sheet and runs the panel's initialisation.
+using PanelFactory = std::function<QWidget *(QWidget *sheet)>;
+
+// One registry from tab to the routine that creates its panel. Each area registers its panels
+// once at start-up, before the main window is built; a tab without a factory stays empty.
+void RegisterMainPanel(MainTab tab, PanelFactory factory);
+void RegisterLeftPanel(LeftTab tab, PanelFactory factory);
+PanelFactory MainPanelFactory(MainTab tab);
+PanelFactory LeftPanelFactory(LeftTab tab);
+
+// Entries into the main window and the panels that other panels call. Whoever owns the target
+// installs the hook; until then the entry does nothing.
+struct ShellHooks {
+    // Main window: make the tab active; with createPanel, build its panel if the sheet is empty.
+    std::function<void(MainTab, bool createPanel)> showMainTab;
+    // Home browser panel: its browser control, and navigating it.
+    std::function<QWidget *()> homeBrowser;
+    std::function<void(const QString &address)> navigateHome;
+    // Search panel: search for a six-digit code.
+    std::function<void(const QString &code)> searchStock;
+    // Live-news panel: reload the blog-comment list and show its page.
+    std::function<void()> showBlogComments;
+    // Watch-list panel: its tab became visible (quotes run) or hidden (quotes pause).
+    std::function<void(bool visible)> watchListShown;
+};
+ShellHooks &Shell();
+
+// Makes "浏览" the active main tab and returns the home browser's control (null until it exists).
+QWidget *GetWeb();
+// GetWeb, then navigates that browser to the address.
+void OpenInBrowser(const QString &address);
+// Makes "搜索" active, creates the search panel if needed and searches for the code.
+void OpenStockSearch(const QString &code);
+// Reloads the blog-comment list, shows it and makes "直播" active.
+void ShowBlogList();
