@@ -1,0 +1,10 @@
+#pragma once
+
+// The statements that build a new store, compiled in from schema.sql and seed.sql.
+namespace store_sql
+{
+extern const char *const kSchema;
+extern const char *const kSeed;
+// Stored in PRAGMA user_version of every store this code creates.
+constexpr int kSchemaVersion = 1;
+} // namespace store_sql

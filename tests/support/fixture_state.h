@@ -1,0 +1,29 @@
+#pragma once
+
+// What the server thread and the test thread share: the replies to give and
+// the requests received. Every member is guarded by mutex.
+
+#include "fixture_server.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QWaitCondition>
+
+struct FixtureServer::State {
+    mutable QMutex mutex;
+    mutable QWaitCondition requestRecorded;
+    QHash<QByteArray, FixtureReply> routes;
+    FixtureReply fallback = defaultFallback();
+    QString root;
+    QList<RecordedRequest> requests;
+    std::function<void(const RecordedRequest &)> observer;
+
+    static FixtureReply defaultFallback();
+
+    void record(const RecordedRequest &request);
+    // The reply for a request; reads a file when the directory has one.
+    FixtureReply replyFor(const RecordedRequest &request) const;
+};
+
+// "/path?query" of a request target, also for absolute-form "http://host/path?query".
+QByteArray originForm(const QByteArray &target);
