@@ -1,38 +1,60 @@
 #include "app_title.h"
 #include "config.h"
+#include "crash_report.h"
 #include "error_report.h"
 #include "http_fetch.h"
 #include "main_window.h"
+#include "messages.h"
+#include "single_instance.h"
 #include "store.h"
+#include "tarsel_application.h"
+#include "termination_signals.h"
 
-#include <QApplication>
-#include <QDir>
+#include <QFont>
+#include <QStyle>
 
 int main(int argc, char *argv[])
 {
     QApplication::setApplicationName(QStringLiteral("tarsel"));
-    QApplication app(argc, argv);
+    TarselApplication app(argc, argv);
+
+    // A second start only wakes the running copy.
+    SingleInstance instance;
+    if (!instance.tryBecomePrimary()) {
+        instance.wakePrimary();
+        return 0;
+    }
+
     QApplication::setApplicationDisplayName(QString::fromUtf8(kAppTitle));
     QApplication::setStyle(QStringLiteral("Fusion"));
+    QFont font = QApplication::font();
+    font.setFamilies({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans"), font.family()});
+    font.setPixelSize(14);
+    QApplication::setFont(font);
 
     TarselConfig::install(TarselConfig::load(TarselConfig::defaultIniPath()));
     const QString dataDir = TarselConfig::dataDir();
+    const QString lastCrash = TakeUnannouncedCrashReport(dataDir);
+    InstallCrashHandler(dataDir);
     UseCookieFile(dataDir + QStringLiteral("/cookies.txt"));
 
     // Without a store the program still runs: every read then finds nothing.
     static TMyDm dm;
     MyDm = &dm;
-    QString error;
-    const bool storeOpen = dm.Open(dataDir + QStringLiteral("/User.db"), TarselConfig::current().databasePassword,
-                                   &error);
+    QString storeError;
+    const bool storeOpen =
+        dm.Open(dataDir + QStringLiteral("/User.db"), TarselConfig::current().databasePassword, &storeError);
 
     TFormTarsel window;
+    QObject::connect(&instance, &SingleInstance::wakeRequested, &window,
+                     [&window] { PostMessage(&window, WM_MAIN_SHOW, 0); });
+    HandleTerminationSignals([&window] { window.close(); });
     window.showMaximized();
-    if (!storeOpen)
-        ShowErrorReport(error, &window);
 
-    const int rc = QApplication::exec();
-    SaveCookies();
-    dm.Disconnect();
-    return rc;
+    if (!storeOpen)
+        ShowErrorReport(storeError, &window);
+    if (!lastCrash.isEmpty())
+        ShowErrorReport(QStringLiteral("Tarsel 上次意外退出，崩溃报告保存在 %1。").arg(lastCrash), &window);
+
+    return QApplication::exec();
 }

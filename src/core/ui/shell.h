@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class QWidget;
 
@@ -54,6 +55,17 @@ struct ShellHooks {
     std::function<void()> showBlogComments;
     // Watch-list panel: its tab became visible (quotes run) or hidden (quotes pause).
     std::function<void(bool visible)> watchListShown;
+    // Web panes: a separate 800 x 600 browser window of our own on the address.
+    std::function<void(const QString &address)> openInOwnWindow;
+    // Message pop-up: show a new-message text; destroy the pop-up window at shutdown.
+    std::function<void(const QString &text)> showPopupMessage;
+    std::function<void()> destroyPopupWindow;
+    // Video panel: close the TV window at shutdown.
+    std::function<void()> closeVideoWindow;
+    // Snapshot viewer: open it for a code (empty: no code yet).
+    std::function<void(const QString &code)> showSnapshotViewer;
+    // Shared lists to free at shutdown, each registered by the area that owns it.
+    std::vector<std::function<void()>> freeSharedLists;
 };
 ShellHooks &Shell();
 

@@ -1,0 +1,4 @@
+#include "app_flags.h"
+
+std::atomic<bool> PopupEnabled{true};
+std::atomic<bool> BlogWatchOn{false};

@@ -1,0 +1,147 @@
+// The real tarsel binary with a temporary XDG folder and every service on the fixture server.
+#include "config.h"
+#include "fixture_server.h"
+#include "single_instance.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+
+class TestTarselE2e : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void secondStartWakesFirstAndExits();
+    void startAfterCrashRuns();
+    void closesQuicklyDuringStalledFetches();
+
+private:
+    std::unique_ptr<QProcess> start();
+    bool waitUntilListening(int timeoutMs);
+    void stop(QProcess &p);
+
+    QTemporaryDir m_home;
+    FixtureServer m_server;
+    QProcessEnvironment m_env;
+};
+
+void TestTarselE2e::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    m_server.setFallback(FixtureReply{.stall = true}); // every fetch hangs
+    QVERIFY(m_server.start());
+
+    const QString config = m_home.filePath("config");
+    const QString runtime = m_home.filePath("runtime");
+    QVERIFY(QDir().mkpath(config + "/tarsel"));
+    QVERIFY(QDir().mkpath(m_home.filePath("data")));
+    QVERIFY(QDir().mkpath(runtime));
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QFile ini(config + "/tarsel/tarsel.ini");
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    const QByteArray base = m_server.baseUrl().toUtf8();
+    ini.write("[Web]\nOwnService=" + base + "/1/\nPublicSite=" + base + "/\n[Services]\n");
+    for (int i = 0; i < int(Service::Count); ++i)
+        ini.write(QByteArray(TarselConfig::serviceKey(Service(i))) + "=" + base + "\n");
+    ini.close();
+
+    m_env = QProcessEnvironment::systemEnvironment();
+    m_env.insert("XDG_CONFIG_HOME", config);
+    m_env.insert("XDG_DATA_HOME", m_home.filePath("data"));
+    m_env.insert("XDG_RUNTIME_DIR", runtime);
+    m_env.insert("QT_QPA_PLATFORM", "offscreen");
+    m_env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    for (const char *name : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy"})
+        m_env.remove(name);
+    // The test runs with the same display as the program, so it finds the same instance key.
+    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+}
+
+std::unique_ptr<QProcess> TestTarselE2e::start()
+{
+    auto p = std::make_unique<QProcess>();
+    p->setProcessEnvironment(m_env);
+    p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p->start(TARSEL_BIN, {});
+    return p;
+}
+
+bool TestTarselE2e::waitUntilListening(int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < timeoutMs) {
+        QLocalSocket s;
+        s.connectToServer(SingleInstance::defaultKey());
+        if (s.waitForConnected(100))
+            return true;
+        QTest::qWait(50);
+    }
+    return false;
+}
+
+void TestTarselE2e::stop(QProcess &p)
+{
+    if (p.state() == QProcess::NotRunning)
+        return;
+    p.terminate();
+    if (!p.waitForFinished(3000)) {
+        p.kill();
+        p.waitForFinished(3000);
+    }
+}
+
+void TestTarselE2e::secondStartWakesFirstAndExits()
+{
+    auto first = start();
+    QVERIFY(first->waitForStarted());
+    QVERIFY(waitUntilListening(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_home.filePath("data/tarsel/User.db")), 5000);
+
+    auto second = start();
+    QVERIFY(second->waitForFinished(5000));
+    QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second->exitCode(), 0);
+    QCOMPARE(first->state(), QProcess::Running);
+    stop(*first);
+}
+
+void TestTarselE2e::startAfterCrashRuns()
+{
+    auto first = start();
+    QVERIFY(waitUntilListening(10000));
+    ::kill(pid_t(first->processId()), SIGKILL);
+    QVERIFY(first->waitForFinished(3000));
+
+    auto next = start();
+    QVERIFY(waitUntilListening(10000));
+    QTest::qWait(300);
+    QCOMPARE(next->state(), QProcess::Running);
+    stop(*next);
+}
+
+void TestTarselE2e::closesQuicklyDuringStalledFetches()
+{
+    auto p = start();
+    QVERIFY(waitUntilListening(10000));
+    m_server.waitForRequests(1, 3000); // the workers' first fetches, left hanging
+    QElapsedTimer t;
+    t.start();
+    p->terminate(); // SIGTERM closes the window through the normal shutdown
+    QVERIFY(p->waitForFinished(5000));
+    const qint64 ms = t.elapsed();
+    QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p->exitCode(), 0);
+    QVERIFY2(ms < 1000, qPrintable(QString("shutdown took %1 ms").arg(ms)));
+    qInfo("shutdown with %d stalled fetches: %lld ms", int(m_server.requests().size()), ms);
+}
+
+QTEST_GUILESS_MAIN(TestTarselE2e)
+#include "test_tarsel_e2e.moc"
