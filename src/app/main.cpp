@@ -6,6 +6,7 @@
 #include "main_window.h"
 #include "messages.h"
 #include "single_instance.h"
+#include "startup_probe.h"
 #include "store.h"
 #include "tarsel_application.h"
 #include "termination_signals.h"
@@ -49,6 +50,9 @@ int main(int argc, char *argv[])
     QObject::connect(&instance, &SingleInstance::wakeRequested, &window,
                      [&window] { PostMessage(&window, WM_MAIN_SHOW, 0); });
     HandleTerminationSignals([&window] { window.close(); });
+    // For the start-up benchmark: say when the window has first been painted.
+    if (qEnvironmentVariableIsSet("TARSEL_STARTUP_PROBE"))
+        ReportFirstPaint(&window);
     window.showMaximized();
 
     if (!storeOpen)

@@ -20,6 +20,7 @@ private Q_SLOTS:
     void secondStartWakesFirstAndExits();
     void startAfterCrashRuns();
     void closesQuicklyDuringStalledFetches();
+    void crashLeavesReportThatNextStartNames();
 
 private:
     std::unique_ptr<QProcess> start();
@@ -141,6 +142,36 @@ void TestTarselE2e::closesQuicklyDuringStalledFetches()
     QCOMPARE(p->exitCode(), 0);
     QVERIFY2(ms < 1000, qPrintable(QString("shutdown took %1 ms").arg(ms)));
     qInfo("shutdown with %d stalled fetches: %lld ms", int(m_server.requests().size()), ms);
+}
+
+void TestTarselE2e::crashLeavesReportThatNextStartNames()
+{
+    QDir data(m_home.filePath("data/tarsel"));
+    auto p = start();
+    QVERIFY(waitUntilListening(10000));
+    ::kill(pid_t(p->processId()), SIGSEGV);
+    QVERIFY(p->waitForFinished(5000));
+    QCOMPARE(p->exitStatus(), QProcess::CrashExit);
+    const QStringList pending = data.entryList({"crash-new-*.txt"}, QDir::Files);
+    QCOMPARE(pending.size(), 1);
+    QFile report(data.filePath(pending.first()));
+    QVERIFY(report.open(QIODevice::ReadOnly));
+    const QByteArray text = report.readAll();
+    QVERIFY(text.contains("signal: Segmentation fault"));
+    QVERIFY(text.contains("backtrace:"));
+
+    // The next start names the report once and marks it as told.
+    auto next = std::make_unique<QProcess>();
+    next->setProcessEnvironment(m_env);
+    next->setProcessChannelMode(QProcess::SeparateChannels);
+    next->start(TARSEL_BIN, {});
+    QVERIFY(waitUntilListening(10000));
+    QByteArray said;
+    QTRY_VERIFY_WITH_TIMEOUT((said += next->readAllStandardError()).contains("crash-"), 5000);
+    QVERIFY(said.contains(data.absolutePath().toUtf8()));
+    QVERIFY(data.entryList({"crash-new-*.txt"}, QDir::Files).isEmpty());
+    QCOMPARE(data.entryList({"crash-*.txt"}, QDir::Files).size(), 1);
+    stop(*next);
 }
 
 QTEST_GUILESS_MAIN(TestTarselE2e)

@@ -1,0 +1,6 @@
+#pragma once
+
+class QWidget;
+
+// Prints "first-paint" on standard output (flushed) when window is first painted.
+void ReportFirstPaint(QWidget *window);
