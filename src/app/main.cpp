@@ -10,6 +10,8 @@
 #include "store.h"
 #include "tarsel_application.h"
 #include "termination_signals.h"
+#include "thread_base.h"
+#include "web_update_thread.h"
 
 #include <QFont>
 #include <QStyle>
@@ -45,6 +47,12 @@ int main(int argc, char *argv[])
     QString storeError;
     const bool storeOpen =
         dm.Open(dataDir + QStringLiteral("/User.db"), TarselConfig::current().databasePassword, &storeError);
+
+    // A newer build, verified, is installed by a script once the window has closed normally.
+    StartOneShot<TWebUpdateThread>(CurrentProgramUpdateInputs(), [] {
+        if (FormTarsel)
+            FormTarsel->close();
+    });
 
     TFormTarsel window;
     QObject::connect(&instance, &SingleInstance::wakeRequested, &window,

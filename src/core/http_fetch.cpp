@@ -21,7 +21,9 @@ namespace {
 
 constexpr long kConnectTimeoutMs = 15000;
 constexpr long kReceiveStallSeconds = 15; // no byte for this long is a receive time-out
-constexpr qint64 kMaxBodyBytes = 32 * 1024 * 1024;
+constexpr qint64 kMaxTextBytes = 32 * 1024 * 1024;
+// Update archives can be large; a file on disk costs no memory.
+constexpr qint64 kMaxFileBytes = qint64(1) << 30;
 
 void initCurlOnce()
 {
@@ -103,6 +105,7 @@ private:
 
 struct Transfer {
     std::function<bool(const char *, size_t)> sink; // false stops the transfer
+    qint64 limit = kMaxTextBytes;
     qint64 received = 0;
     bool tooLarge = false;
     bool setCookie = false;
@@ -113,7 +116,7 @@ size_t onBody(char *data, size_t size, size_t count, void *user)
     auto *t = static_cast<Transfer *>(user);
     const size_t n = size * count;
     t->received += qint64(n);
-    if (t->received > kMaxBodyBytes) {
+    if (t->received > t->limit) {
         t->tooLarge = true;
         return 0;
     }
@@ -160,7 +163,7 @@ bool perform(const QString &address, const QString &extraHeader, bool withTimeou
     curl_easy_setopt(easy, CURLOPT_USERAGENT, kTarselUserAgent);
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip,deflate");
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(kMaxBodyBytes));
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(transfer.limit));
     curl_easy_setopt(easy, CURLOPT_SHARE, CookieJar::instance().share());
     curl_easy_setopt(easy, CURLOPT_COOKIEFILE, ""); // cookie engine on; the jar is the share
     const QByteArray caFile = QFile::encodeName(TarselConfig::current().caFile);
@@ -249,6 +252,7 @@ bool DownloadFile(const QString &address, const QString &filePath)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     Transfer transfer;
+    transfer.limit = kMaxFileBytes;
     transfer.sink = [&file](const char *data, size_t n) { return file.write(data, qint64(n)) == qint64(n); };
     const bool ok = perform(address, QString(), false, transfer);
     file.close();

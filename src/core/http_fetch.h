@@ -13,7 +13,7 @@ extern const char *const kTarselUserAgent;
 QString HttpGetText(const QString &address, const QString &extraHeader = QString());
 
 // Fetches the address into the file (created or truncated); true when the whole body arrived.
-// A failed download leaves an empty or partial file behind.
+// A failed download (or one over 1 GiB) leaves an empty or partial file behind.
 bool DownloadFile(const QString &address, const QString &filePath);
 
 // The shared cookie file (all fetches of all threads use one jar). Loaded at once, written by

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The download folder beside the program.
+inline constexpr const char kUpdateFolderName[] = "Updates";
+
+// What the update needs to know about the running program and where updates come from.
+struct WebUpdateInputs {
+    QString programFolder;  // absolute; the download folder and the script go here
+    QString programPath;    // absolute path of the executable the script starts again
+    QString publicSiteRoot; // ends with "/"
+    QByteArray publicKey;   // base64 Ed25519 key update files must be signed with; empty refuses all
+    qint64 programPid = 0;  // the process the script waits for
+};
+
+// The running program's inputs: its folder, path and process, and the configured site and key.
+WebUpdateInputs CurrentProgramUpdateInputs();
+
+enum class WebUpdateOutcome {
+    NoUpdate,     // no usable key, no manifest, another shape, own build, or nothing to install
+    Cancelled,    // a value, download, signature or archive failed: nothing will be installed
+    ScriptWritten // the install script is ready at scriptPath
+};
+
+struct WebUpdateResult {
+    WebUpdateOutcome outcome = WebUpdateOutcome::NoUpdate;
+    QString scriptPath;
+};
+
+// Fetches the manifest and, when it offers another build, downloads, verifies and unpacks every
+// entry into the download folder and writes the install script. Blocks: call it from a worker.
+// Without a usable public key nothing is fetched. The download folder is emptied before the first
+// download, so that nothing left from an earlier attempt can be installed.
+WebUpdateResult PrepareWebUpdate(const WebUpdateInputs &inputs);

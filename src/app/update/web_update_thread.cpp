@@ -1,0 +1,23 @@
+#include "web_update_thread.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+TWebUpdateThread::TWebUpdateThread(WebUpdateInputs inputs, std::function<void()> closeMainWindow,
+                                   ScriptStarter startScript)
+    : FInputs(std::move(inputs)), FCloseMainWindow(std::move(closeMainWindow)),
+      FStartScript(std::move(startScript))
+{
+}
+
+void TWebUpdateThread::Execute()
+{
+    const WebUpdateResult result = PrepareWebUpdate(FInputs);
+    if (result.outcome != WebUpdateOutcome::ScriptWritten || Terminated())
+        return;
+    // If the script cannot start, it stays beside the program and the program runs on.
+    if (!FStartScript || !FStartScript(result.scriptPath, FInputs.programFolder))
+        return;
+    if (QCoreApplication *app = QCoreApplication::instance(); app && FCloseMainWindow)
+        QMetaObject::invokeMethod(app, FCloseMainWindow, Qt::QueuedConnection);
+}

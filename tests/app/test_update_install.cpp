@@ -1,0 +1,118 @@
+#include "fixture_server.h"
+#include "update_script.h"
+#include "update_signature.h"
+#include "update_test_support.h"
+#include "web_update.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The install script run for real: an update prepared from the fixture site replaces the files of
+// a stand-in program once the running "old program" has ended, starts the new one, and cleans up.
+class TestUpdateInstall : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void scriptInstallsAndRestartsOnce();
+    void scriptStartsOverWhileFileIsStillThere();
+
+private:
+    FixtureServer m_server;
+    UpdateKeyPair m_keys;
+    QTemporaryDir m_root;
+};
+
+void TestUpdateInstall::initTestCase()
+{
+    for (const char *name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+        qunsetenv(name);
+    QVERIFY(m_root.isValid());
+    QVERIFY(m_server.start());
+    m_keys = MakeUpdateKeyPair();
+}
+
+void TestUpdateInstall::scriptInstallsAndRestartsOnce()
+{
+    // A folder name that would run commands if any path in the script were unquoted.
+    const QString folder = m_root.filePath("it's my $(touch pwned) `touch pwned` app");
+    const QString program = folder + "/tarsel";
+    const QString log = folder + "/starts.log";
+    QVERIFY(writeFile(program, "#!/bin/sh\necho old >> starts.log\n"));
+    QVERIFY(QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner));
+    QVERIFY(writeFile(folder + "/doc/notes.txt", "old notes"));
+
+    // The new program records each start in the log of its current folder.
+    const QByteArray newProgram = "#!/bin/sh\necho new >> starts.log\n";
+    const QByteArray docs = makeZip({{"notes.txt", "new notes"}, {"extra/readme.txt", "readme"}});
+    auto publish = [this](const QByteArray &path, const QByteArray &bytes) {
+        m_server.route("/site/" + path, FixtureReply{.body = bytes});
+        return QString::fromLatin1(SignUpdateBytes(bytes, m_keys.secretKeyBase64));
+    };
+    m_server.route("/site/Update.xml",
+                   FixtureReply{.body = manifestText(
+                                    "8", {{"tarsel", "tarsel", "", publish("tarsel", newProgram)},
+                                          {"docs.zip", "notes.txt", "doc", publish("docs.zip", docs)}})});
+
+    // The running old program: it ends a moment after the script has started waiting for it.
+    QProcess old;
+    old.setWorkingDirectory(folder);
+    old.start("/bin/sh", {"-c", "sleep 1; echo old-ended >> starts.log"});
+    QVERIFY(old.waitForStarted(5000));
+
+    const WebUpdateInputs inputs{folder, program, m_server.baseUrl() + "/site/", m_keys.publicKeyBase64,
+                                 old.processId()};
+    const WebUpdateResult r = PrepareWebUpdate(inputs);
+    QCOMPARE(r.outcome, WebUpdateOutcome::ScriptWritten);
+    QCOMPARE(r.scriptPath, folder + "/tarsel.sh");
+    QVERIFY(StartUpdateScript(r.scriptPath, folder));
+
+    const QString downloads = folder + "/Updates";
+    // The event loop runs meanwhile, so the old program is reaped as soon as it ends.
+    QTRY_VERIFY_WITH_TIMEOUT(readFile(log).contains("new") && !QFileInfo::exists(downloads) &&
+                                 !QFileInfo::exists(r.scriptPath),
+                             15000);
+    QCOMPARE(readFile(log), QByteArray("old-ended\nnew\n")); // after the old one ended, started once
+    QCOMPARE(readFile(program), newProgram);
+    QVERIFY(QFileInfo(program).isExecutable());
+    QCOMPARE(readFile(folder + "/doc/notes.txt"), QByteArray("new notes"));
+    QVERIFY(!QFileInfo::exists(folder + "/doc/extra")); // only the named member is installed
+    QTest::qWait(300);
+    QCOMPARE(readFile(log), QByteArray("old-ended\nnew\n"));
+    QVERIFY(!QFileInfo::exists(m_root.filePath("pwned")));
+    QVERIFY(!QFileInfo::exists(folder + "/pwned"));
+}
+
+void TestUpdateInstall::scriptStartsOverWhileFileIsStillThere()
+{
+    // A file that cannot be deleted yet (here a folder stands in its place for a moment) makes the
+    // script start over until it can; files copied in an earlier round are copied again.
+    const QString folder = m_root.filePath("retry");
+    QVERIFY(writeFile(folder + "/Updates/a", "new a"));
+    QVERIFY(writeFile(folder + "/Updates/b", "new b"));
+    QVERIFY(writeFile(folder + "/a", "old a"));
+    QVERIFY(writeFile(folder + "/b/in-the-way", "x"));
+    QVERIFY(writeFile(folder + "/tarsel", "#!/bin/sh\necho started >> starts.log\n"));
+    QVERIFY(QFile::setPermissions(folder + "/tarsel", QFile::permissions(folder + "/tarsel") |
+                                                          QFileDevice::ExeOwner));
+
+    QStringList lines = UpdateScriptFileLines(folder + "/Updates/a", folder + "/a");
+    lines << UpdateScriptFileLines(folder + "/Updates/b", folder + "/b");
+    const QString script = folder + "/tarsel.sh";
+    QVERIFY(WriteUpdateScript(script, CompleteUpdateScript(lines, folder + "/tarsel", 0, folder + "/Updates",
+                                                            script)));
+    QVERIFY(StartUpdateScript(script, folder));
+    QTest::qWait(1500);
+    QVERIFY(QFileInfo::exists(script)); // still going round
+    QVERIFY(!QFileInfo::exists(folder + "/starts.log"));
+    QCOMPARE(readFile(folder + "/a"), QByteArray("new a"));
+    QVERIFY(QDir(folder + "/b").removeRecursively());
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(script), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(readFile(folder + "/starts.log"), QByteArray("started\n"), 5000);
+    QCOMPARE(readFile(folder + "/a"), QByteArray("new a"));
+    QCOMPARE(readFile(folder + "/b"), QByteArray("new b"));
+    QVERIFY(!QFileInfo::exists(folder + "/Updates"));
+}
+
+QTEST_GUILESS_MAIN(TestUpdateInstall)
+#include "test_update_install.moc"
