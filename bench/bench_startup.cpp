@@ -14,7 +14,8 @@
 
 #include <csignal>
 
-namespace {
+namespace
+{
 
 struct Session {
     QTemporaryDir home;
@@ -27,7 +28,8 @@ struct Session {
         server.start();
         QDir().mkpath(home.filePath("config/tarsel"));
         QDir().mkpath(home.filePath("runtime"));
-        QFile::setPermissions(home.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(home.filePath("runtime"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QFile ini(home.filePath("config/tarsel/tarsel.ini"));
         ini.open(QIODevice::WriteOnly);
         const QByteArray base = server.baseUrl().toUtf8();
@@ -88,7 +90,11 @@ void BM_StartToFirstPaint(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_StartToFirstPaint)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(10)
+BENCHMARK(BM_StartToFirstPaint)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(10)
     ->ReportAggregatesOnly(true);
 
 int main(int argc, char **argv)

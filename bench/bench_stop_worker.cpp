@@ -11,9 +11,11 @@
 
 #include <atomic>
 
-namespace {
+namespace
+{
 
-class StalledWorker : public TThreadBase {
+class StalledWorker : public TThreadBase
+{
 public:
     explicit StalledWorker(QString address) : m_address(std::move(address)) {}
 

@@ -5,7 +5,8 @@
 
 // A tab bar some of whose tabs are buttons: clicking one emits buttonClicked and does not make it
 // the current tab.
-class ButtonTabBar : public QTabBar {
+class ButtonTabBar : public QTabBar
+{
     Q_OBJECT
 public:
     using QTabBar::QTabBar;
@@ -25,7 +26,8 @@ private:
 #include <QTabWidget>
 
 // A tab widget on a ButtonTabBar.
-class ButtonTabWidget : public QTabWidget {
+class ButtonTabWidget : public QTabWidget
+{
     Q_OBJECT
 public:
     explicit ButtonTabWidget(QWidget *parent = nullptr) : QTabWidget(parent), m_bar(new ButtonTabBar)

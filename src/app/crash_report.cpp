@@ -10,7 +10,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 // Prepared at start-up: a signal handler may not allocate.
 char gReportPath[4096];

@@ -9,8 +9,8 @@
 void ShowErrorReport(const QString &sentence, QWidget *parent)
 {
     std::fprintf(stderr, "tarsel: %s\n", qPrintable(sentence));
-    auto *box = new QMessageBox(QMessageBox::Critical, QString::fromUtf8(kAppTitle), sentence, QMessageBox::Ok,
-                                parent);
+    auto *box = new QMessageBox(QMessageBox::Critical, QString::fromUtf8(kAppTitle), sentence,
+                                QMessageBox::Ok, parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
 }

@@ -9,7 +9,8 @@
 
 #include <X11/keysym.h>
 
-namespace {
+namespace
+{
 
 xcb_connection_t *connection()
 {
@@ -34,18 +35,30 @@ xcb_keysym_t keysymOf(int vk)
     if (vk >= 0x70 && vk <= 0x87)
         return XK_F1 + (vk - 0x70);
     switch (vk) {
-    case 0x20: return XK_space;
-    case 0x21: return XK_Prior;
-    case 0x22: return XK_Next;
-    case 0x23: return XK_End;
-    case 0x24: return XK_Home;
-    case 0x25: return XK_Left;
-    case 0x26: return XK_Up;
-    case 0x27: return XK_Right;
-    case 0x28: return XK_Down;
-    case 0x2D: return XK_Insert;
-    case 0x2E: return XK_Delete;
-    default: return 0;
+    case 0x20:
+        return XK_space;
+    case 0x21:
+        return XK_Prior;
+    case 0x22:
+        return XK_Next;
+    case 0x23:
+        return XK_End;
+    case 0x24:
+        return XK_Home;
+    case 0x25:
+        return XK_Left;
+    case 0x26:
+        return XK_Up;
+    case 0x27:
+        return XK_Right;
+    case 0x28:
+        return XK_Down;
+    case 0x2D:
+        return XK_Insert;
+    case 0x2E:
+        return XK_Delete;
+    default:
+        return 0;
     }
 }
 

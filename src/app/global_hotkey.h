@@ -5,7 +5,8 @@
 
 // The system-wide hot key of the main window, grabbed on the X11 root window. Where there is no
 // X11 (Wayland, offscreen) registering fails, which the program tolerates.
-class GlobalHotKey : public QObject, public QAbstractNativeEventFilter {
+class GlobalHotKey : public QObject, public QAbstractNativeEventFilter
+{
     Q_OBJECT
 public:
     explicit GlobalHotKey(QObject *parent = nullptr);

@@ -3,7 +3,8 @@
 #include <QLineEdit>
 
 // Entry of one key combination, kept as a shortcut value; shows it as text such as "Alt+N".
-class HotKeyEdit : public QLineEdit {
+class HotKeyEdit : public QLineEdit
+{
     Q_OBJECT
 public:
     explicit HotKeyEdit(QWidget *parent = nullptr);

@@ -29,7 +29,8 @@
 
 TFormTarsel *FormTarsel = nullptr;
 
-namespace {
+namespace
+{
 
 constexpr int kMinLeftPaneWidth = 235;
 
@@ -172,8 +173,7 @@ void TFormTarsel::buildTabs()
     m_splitter->setStretchFactor(1, 1);
     setCentralWidget(m_splitter);
 
-    connect(m_splitter, &QSplitter::splitterMoved, this,
-            [this](int pos, int) { SetLeftPaneWidth(pos); });
+    connect(m_splitter, &QSplitter::splitterMoved, this, [this](int pos, int) { SetLeftPaneWidth(pos); });
     connect(m_pcMain, &QTabWidget::currentChanged, this, &TFormTarsel::mainTabChanged);
     connect(m_pcLeft, &QTabWidget::currentChanged, this, &TFormTarsel::leftTabChanged);
     connect(m_mainBar, &ButtonTabBar::buttonClicked, this, [this](int index) {
@@ -212,8 +212,14 @@ void TFormTarsel::mainTabChanged(int index)
     }
     m_lastMainIndex = index;
     switch (MainTab(index)) {
-    case MainTab::TarselK: case MainTab::Pool: case MainTab::Vad: case MainTab::Screens:
-    case MainTab::Reports: case MainTab::Data: case MainTab::Money: case MainTab::Search:
+    case MainTab::TarselK:
+    case MainTab::Pool:
+    case MainTab::Vad:
+    case MainTab::Screens:
+    case MainTab::Reports:
+    case MainTab::Data:
+    case MainTab::Money:
+    case MainTab::Search:
         ensureMainPanel(index);
         break;
     default:
@@ -306,7 +312,8 @@ bool TFormTarsel::event(QEvent *e)
         return true;
     case WM_MAIN_POPUP: {
         auto *m = static_cast<TMessageEvent *>(e);
-        if (const auto *text = m->Record<TShortTextRecord>(); text && PopupEnabled && Shell().showPopupMessage)
+        if (const auto *text = m->Record<TShortTextRecord>();
+            text && PopupEnabled && Shell().showPopupMessage)
             Shell().showPopupMessage(text->Text);
         return true; // the record goes with the event
     }

@@ -13,7 +13,8 @@ class ButtonTabBar;
 
 // The main window: the left tab strip, the splitter and the main tab strip, the tray icon, the
 // hot key and the "更多" menu. One per process, reached through FormTarsel.
-class TFormTarsel : public QMainWindow {
+class TFormTarsel : public QMainWindow
+{
     Q_OBJECT
 public:
     explicit TFormTarsel(QWidget *parent = nullptr);

@@ -16,7 +16,8 @@
 
 #include "app_flags.h"
 
-namespace {
+namespace
+{
 
 QAction *addItem(QMenu *menu, const char *name, const char *caption, int icon, int tag)
 {
@@ -42,7 +43,8 @@ void TFormTarsel::buildMoreMenu()
         if (Shell().showSnapshotViewer)
             Shell().showSnapshotViewer(QString());
     });
-    connect(addItem(m_pmOther, "N12", "软件设置", 14, 0), &QAction::triggered, this, &TFormTarsel::openOptions);
+    connect(addItem(m_pmOther, "N12", "软件设置", 14, 0), &QAction::triggered, this,
+            &TFormTarsel::openOptions);
 
     QMenu *quotes = m_pmOther->addMenu(ImageList::shared().icon(44), QStringLiteral("行情"));
     quotes->menuAction()->setObjectName(QStringLiteral("N11"));
@@ -60,14 +62,16 @@ void TFormTarsel::buildMoreMenu()
             [] { openPublicPage("love.htm"); });
     connect(addItem(m_pmOther, "N18", "开心一刻", 36, 2), &QAction::triggered, this,
             [] { OpenInBrowser(SiteUrl(QStringLiteral("MyJoke.aspx"))); });
-    connect(addItem(m_pmOther, "N22", "主页", 27, 2), &QAction::triggered, this, [] { openPublicPage("nn.htm"); });
+    connect(addItem(m_pmOther, "N22", "主页", 27, 2), &QAction::triggered, this,
+            [] { openPublicPage("nn.htm"); });
 }
 
 // "大智慧" and "同花顺": the address is the Name of the setting row of the item's tag.
 void TFormTarsel::openQuoteSite(int cls)
 {
     const QString address =
-        MyDm ? MyDm->GetFieldValue(QStringLiteral("SELECT Name FROM ReportTitle WHERE Class=? ORDER BY rowid"), {cls})
+        MyDm ? MyDm->GetFieldValue(
+                   QStringLiteral("SELECT Name FROM ReportTitle WHERE Class=? ORDER BY rowid"), {cls})
              : QString();
     if (Shell().openInOwnWindow)
         Shell().openInOwnWindow(address);
@@ -83,6 +87,7 @@ void TFormTarsel::openOptions()
 
     auto *dialog = new TFormOption(targets, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->Fill(CurrentSkinSaturation(), CurrentSkinHueOffset(), m_tray->isVisible(), PopupEnabled, ReadHotKey());
+    dialog->Fill(CurrentSkinSaturation(), CurrentSkinHueOffset(), m_tray->isVisible(), PopupEnabled,
+                 ReadHotKey());
     dialog->open(); // modal to the window, without a nested event loop
 }

@@ -22,7 +22,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 
 const QString kYes = QStringLiteral("有");
 const QString kNo = QStringLiteral("无");
@@ -37,7 +38,8 @@ QSlider *makeSlider(int min, int max, QWidget *parent)
 
 } // namespace
 
-TFormOption::TFormOption(OptionTargets targets, QWidget *parent) : QDialog(parent), m_targets(std::move(targets))
+TFormOption::TFormOption(OptionTargets targets, QWidget *parent)
+    : QDialog(parent), m_targets(std::move(targets))
 {
     setObjectName(QStringLiteral("TFormOption"));
     setWindowTitle(QStringLiteral("软件设置"));
@@ -107,7 +109,8 @@ TFormOption::TFormOption(OptionTargets targets, QWidget *parent) : QDialog(paren
     fields->addWidget(add);
     fields->addWidget(remove);
     searchBox->addLayout(fields);
-    searchBox->addWidget(new QLabel(QStringLiteral("注：股票代码请用[%]代替,如需加上SH/SZ,请选择有前缀"), search));
+    searchBox->addWidget(
+        new QLabel(QStringLiteral("注：股票代码请用[%]代替,如需加上SH/SZ,请选择有前缀"), search));
     top->addWidget(search, 1);
 
     fillEngines();
@@ -204,9 +207,9 @@ void TFormOption::sButtonModifyClick()
     item->setText(1, sComboBox1->currentText());
     item->setText(2, sEdit2->text());
     if (MyDm)
-        MyDm->ExecuteSql(QStringLiteral("UPDATE Search SET [Title]=?,Url=?,IsAdd=? WHERE ID=?"),
-                         {sEdit1->text(), sEdit2->text(), sComboBox1->currentIndex(),
-                          item->data(0, kItemDataRole)});
+        MyDm->ExecuteSql(
+            QStringLiteral("UPDATE Search SET [Title]=?,Url=?,IsAdd=? WHERE ID=?"),
+            {sEdit1->text(), sEdit2->text(), sComboBox1->currentIndex(), item->data(0, kItemDataRole)});
 }
 
 void TFormOption::sButtonDeleteClick()

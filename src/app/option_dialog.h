@@ -21,7 +21,8 @@ struct OptionTargets {
 };
 
 // "软件设置": tray and pop-up switches, skin colour, hot key and the search-engine list.
-class TFormOption : public QDialog {
+class TFormOption : public QDialog
+{
     Q_OBJECT
 public:
     explicit TFormOption(OptionTargets targets, QWidget *parent = nullptr);

@@ -2,7 +2,8 @@
 
 #include <QStringList>
 
-namespace {
+namespace
+{
 
 // Virtual-key codes of the keys a hot key may use besides letters and digits.
 struct NamedKey {
@@ -21,7 +22,8 @@ int vkFromName(const QString &name)
 {
     if (name.size() == 1) {
         const QChar c = name.at(0);
-        if ((c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9')))
+        if ((c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+            (c >= QLatin1Char('0') && c <= QLatin1Char('9')))
             return c.unicode();
     }
     if (name.size() >= 2 && name.at(0) == QLatin1Char('F')) {

@@ -13,7 +13,10 @@ int ShortcutFromText(const QString &text);
 // "Alt+N" for 0x804E; empty for 0.
 QString ShortcutToText(int shortcut);
 
-inline int ShortcutKey(int shortcut) { return shortcut & 0xFF; }
+inline int ShortcutKey(int shortcut)
+{
+    return shortcut & 0xFF;
+}
 
 // The hot-key flags of a shortcut's modifiers: Alt 1, Ctrl 2, Shift 4.
 enum HotKeyFlag { HotKeyAlt = 1, HotKeyCtrl = 2, HotKeyShift = 4 };

@@ -8,7 +8,8 @@
 
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 const QByteArray kWakeMessage = "show\n";
 

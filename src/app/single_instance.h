@@ -11,7 +11,8 @@ class QLocalServer;
 // One running copy per user and desktop. The first start holds a lock file and listens on a local
 // socket; a later start finds the lock taken and asks the first one to show itself. A lock left by
 // a crashed copy is stale (its process is gone) and is taken over.
-class SingleInstance : public QObject {
+class SingleInstance : public QObject
+{
     Q_OBJECT
 public:
     // key names the user's desktop session; the default combines the user and the display.

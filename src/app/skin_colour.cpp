@@ -5,7 +5,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 int gSaturation = 0;
 int gHueOffset = 0;
 bool gApplying = false;
@@ -44,7 +45,8 @@ void ApplySkinColour(int saturation, int hueOffset)
     gApplying = true;
     gSaturation = saturation;
     gHueOffset = hueOffset;
-    QApplication::setPalette(RecolourPalette(QApplication::style()->standardPalette(), saturation, hueOffset));
+    QApplication::setPalette(
+        RecolourPalette(QApplication::style()->standardPalette(), saturation, hueOffset));
     gApplying = false;
 }
 

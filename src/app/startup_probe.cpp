@@ -5,9 +5,11 @@
 
 #include <cstdio>
 
-namespace {
+namespace
+{
 
-class FirstPaintFilter : public QObject {
+class FirstPaintFilter : public QObject
+{
 public:
     using QObject::QObject;
 

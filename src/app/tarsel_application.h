@@ -4,7 +4,8 @@
 
 // The application object: an exception that escapes a handler on the user-interface thread is
 // shown by the standard error report, and the program goes on.
-class TarselApplication : public QApplication {
+class TarselApplication : public QApplication
+{
     Q_OBJECT
 public:
     using QApplication::QApplication;

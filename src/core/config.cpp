@@ -10,7 +10,8 @@
 #include <cstdio>
 #include <memory>
 
-namespace {
+namespace
+{
 
 struct ServiceDefault {
     const char *key;
@@ -53,7 +54,8 @@ constexpr const char *kDatabasePassword = "tsl";
 bool isAddress(const QString &text)
 {
     const QUrl url(text, QUrl::StrictMode);
-    return url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) &&
+    return url.isValid() &&
+           (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) &&
            !url.host().isEmpty();
 }
 
@@ -91,8 +93,9 @@ std::unique_ptr<TarselConfig> &currentSlot()
 } // namespace
 
 TarselConfig::TarselConfig()
-    : ownServiceBase(QString::fromLatin1(kOwnServiceBase)), publicSiteRoot(QString::fromLatin1(kPublicSiteRoot)),
-      databasePassword(kDatabasePassword), favouritesFolder(QDir::homePath() + QStringLiteral("/Favorites"))
+    : ownServiceBase(QString::fromLatin1(kOwnServiceBase)),
+      publicSiteRoot(QString::fromLatin1(kPublicSiteRoot)), databasePassword(kDatabasePassword),
+      favouritesFolder(QDir::homePath() + QStringLiteral("/Favorites"))
 {
     for (size_t i = 0; i < m_services.size(); ++i)
         m_services[i] = QString::fromLatin1(kServices[i].address);
@@ -119,8 +122,10 @@ TarselConfig TarselConfig::load(const QString &iniPath)
     if (!QFileInfo::exists(iniPath))
         return c;
     QSettings ini(iniPath, QSettings::IniFormat);
-    c.ownServiceBase = withTrailingSlash(readAddress(ini, QStringLiteral("Web/OwnService"), c.ownServiceBase));
-    c.publicSiteRoot = withTrailingSlash(readAddress(ini, QStringLiteral("Web/PublicSite"), c.publicSiteRoot));
+    c.ownServiceBase =
+        withTrailingSlash(readAddress(ini, QStringLiteral("Web/OwnService"), c.ownServiceBase));
+    c.publicSiteRoot =
+        withTrailingSlash(readAddress(ini, QStringLiteral("Web/PublicSite"), c.publicSiteRoot));
     for (size_t i = 0; i < c.m_services.size(); ++i) {
         const QString key = QStringLiteral("Services/") + QLatin1String(kServices[i].key);
         c.m_services[i] = withoutTrailingSlash(readAddress(ini, key, c.m_services[i]));

@@ -33,7 +33,8 @@ enum class Service {
 };
 
 // Settings of tarsel.ini. Loaded once at start-up; read-only afterwards, so any thread may read it.
-class TarselConfig {
+class TarselConfig
+{
 public:
     TarselConfig(); // all defaults
 

@@ -4,7 +4,8 @@
 
 #include <set>
 
-namespace {
+namespace
+{
 
 thread_local FetchCanceller *tlsBound = nullptr;
 

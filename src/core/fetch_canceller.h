@@ -6,7 +6,8 @@
 // Lets another thread abort the fetch that a thread has in flight. A worker owns one and binds it to
 // its thread; every fetch made on that thread registers with it. Cancelling is sticky: once cancelled,
 // the fetch in flight ends within milliseconds and later fetches on that thread fail at once.
-class FetchCanceller {
+class FetchCanceller
+{
 public:
     FetchCanceller();
     ~FetchCanceller();
@@ -35,7 +36,8 @@ private:
 };
 
 // Binds a canceller to the current thread for the lifetime of the scope.
-class ScopedFetchCanceller {
+class ScopedFetchCanceller
+{
 public:
     explicit ScopedFetchCanceller(FetchCanceller &c) { FetchCanceller::bindToCurrentThread(&c); }
     ~ScopedFetchCanceller() { FetchCanceller::bindToCurrentThread(nullptr); }

@@ -14,10 +14,12 @@
 #include <functional>
 #include <mutex>
 
-const char *const kTarselUserAgent = "Mozilla/4.0 (compatible; MSIE 8.0; Windows NT 5.1; Trident/4.0; .NET CLR "
-                                     "2.0.50727; .NET CLR 3.0.04506.648; .NET CLR 3.5.21022)";
+const char *const kTarselUserAgent =
+    "Mozilla/4.0 (compatible; MSIE 8.0; Windows NT 5.1; Trident/4.0; .NET CLR "
+    "2.0.50727; .NET CLR 3.0.04506.648; .NET CLR 3.5.21022)";
 
-namespace {
+namespace
+{
 
 constexpr long kConnectTimeoutMs = 15000;
 constexpr long kReceiveStallSeconds = 15; // no byte for this long is a receive time-out
@@ -32,7 +34,8 @@ void initCurlOnce()
 }
 
 // One cookie jar shared by every fetch of every thread, guarded per kind of shared data.
-class CookieJar {
+class CookieJar
+{
 public:
     static CookieJar &instance()
     {

@@ -2,7 +2,8 @@
 
 #include "store.h"
 
-namespace {
+namespace
+{
 const QString kLayoutSql = QStringLiteral("SELECT * FROM ReportTitle WHERE Class=? ORDER BY rowid");
 }
 

@@ -4,7 +4,8 @@
 #include <mutex>
 
 // A manual-reset event: stays signalled until reset; every waiter wakes while it is signalled.
-class ManualResetEvent {
+class ManualResetEvent
+{
 public:
     explicit ManualResetEvent(bool initiallySignalled) : m_signalled(initiallySignalled) {}
 

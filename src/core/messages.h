@@ -36,7 +36,8 @@ struct TPayload {
 // One posted message: a number, a small integer and an optional record. Qt deletes the event,
 // and with it the record, once the receiver has handled it; a receiver that keeps the record
 // takes it out with Take().
-class TMessageEvent : public QEvent {
+class TMessageEvent : public QEvent
+{
 public:
     TMessageEvent(int message, int wParam, std::unique_ptr<TPayload> payload = nullptr)
         : QEvent(static_cast<QEvent::Type>(message)), WParam(wParam), m_payload(std::move(payload))
@@ -59,7 +60,8 @@ private:
 };
 
 // Hands a record to a receiver asynchronously; a receiver that is gone drops it (and frees it).
-inline void PostMessage(QObject *receiver, int message, int wParam, std::unique_ptr<TPayload> payload = nullptr)
+inline void PostMessage(QObject *receiver, int message, int wParam,
+                        std::unique_ptr<TPayload> payload = nullptr)
 {
     if (!receiver)
         return;

@@ -9,7 +9,8 @@
 
 // A short text of fixed capacity: whatever is stored is cut to Capacity bytes in GBK, never
 // inside a character, so receivers see what the fixed records of the wire format would carry.
-template <int Capacity> class ShortText {
+template <int Capacity> class ShortText
+{
 public:
     static constexpr int capacity = Capacity;
     ShortText() = default;

@@ -26,7 +26,8 @@ QString DecodeReplyBody(const QByteArray &body)
     return FromGbk(body);
 }
 
-namespace {
+namespace
+{
 
 // Bytes one code point takes in GBK: ASCII 1, a character GBK holds 2, anything else 1 ("?").
 int gbkLength(char32_t cp)

@@ -1,6 +1,7 @@
 #include "text_cut.h"
 
-namespace {
+namespace
+{
 
 // Position just after the start mark and position of the end mark, or false.
 bool findBetween(const QString &text, const QString &startMark, const QString &endMark, qsizetype &from,

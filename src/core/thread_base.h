@@ -11,7 +11,8 @@
 
 // Base of every worker: a terminate flag that the body polls, and a canceller through which
 // the worker's fetch in flight can be aborted from another thread.
-class TWorkerThread : public QThread {
+class TWorkerThread : public QThread
+{
     Q_OBJECT
 public:
     void Terminate();
@@ -32,7 +33,8 @@ private:
 // A long-running worker: one cycle, then a wait on Event for PeriodMs (cut short by SetEvent),
 // until terminated. Stopped and deleted only by StopWorker. Call Start() after construction
 // (a thread must not run before its derived part exists), unless created suspended.
-class TThreadBase : public TWorkerThread {
+class TThreadBase : public TWorkerThread
+{
     Q_OBJECT
 public:
     ~TThreadBase() override;
@@ -52,20 +54,23 @@ private:
 
 // A one-shot worker: runs its single job once and deletes itself when the body returns.
 // Not kept anywhere and not stopped at shutdown.
-class TOneShotThread : public TWorkerThread {
+class TOneShotThread : public TWorkerThread
+{
     Q_OBJECT
 protected:
     TOneShotThread();
 };
 
-class TThreadBase2 : public TOneShotThread {
+class TThreadBase2 : public TOneShotThread
+{
     Q_OBJECT
 protected:
     explicit TThreadBase2(const QString &text) : FText(text) {}
     QString FText;
 };
 
-class TThreadBase3 : public TOneShotThread {
+class TThreadBase3 : public TOneShotThread
+{
     Q_OBJECT
 protected:
     TThreadBase3(const QString &code, int index) : FCode(code), FIndex(index) {}
@@ -73,7 +78,8 @@ protected:
     qint32 FIndex;
 };
 
-class TThreadBase4 : public TOneShotThread {
+class TThreadBase4 : public TOneShotThread
+{
     Q_OBJECT
 protected:
     TThreadBase4(int buy, int index) : FIndex(index), FBuy(buy) {}

@@ -1,6 +1,7 @@
 #include "url_encode.h"
 
-namespace {
+namespace
+{
 
 enum class Rule { Path, Query };
 
@@ -9,8 +10,20 @@ bool needsEncoding(char32_t cp, Rule rule)
     if (cp <= 32 || cp >= 128)
         return true;
     switch (cp) {
-    case '*': case '<': case '>': case '#': case '%': case '{': case '}': case '|':
-    case '\\': case '^': case '[': case ']': case '"': case '`':
+    case '*':
+    case '<':
+    case '>':
+    case '#':
+    case '%':
+    case '{':
+    case '}':
+    case '|':
+    case '\\':
+    case '^':
+    case '[':
+    case ']':
+    case '"':
+    case '`':
         return true;
     case '+':
         return rule == Rule::Path;

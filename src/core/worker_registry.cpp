@@ -7,7 +7,8 @@
 #include <array>
 #include <mutex>
 
-namespace {
+namespace
+{
 
 std::mutex gMutex;
 std::array<TThreadBase *, size_t(WorkerSlot::Count)> gSlots{};

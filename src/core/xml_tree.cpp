@@ -2,7 +2,8 @@
 
 #include <QXmlStreamReader>
 
-namespace {
+namespace
+{
 
 const XmlValue &noneValue()
 {

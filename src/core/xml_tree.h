@@ -12,7 +12,8 @@
 // is an object whose members are named after the children, an element without child elements is
 // a text value, and children that share a name become one list member in document order.
 // A single child stays a single member, never a one-entry list. Attributes are not read.
-class XmlValue {
+class XmlValue
+{
 public:
     enum class Kind { None, Text, Object, List };
 
@@ -44,9 +45,9 @@ public:
 private:
     Kind m_kind = Kind::None;
     QString m_text;
-    QStringList m_names;             // object: member names, in order of first appearance
+    QStringList m_names;               // object: member names, in order of first appearance
     QHash<QString, qsizetype> m_index; // object: name -> position in m_names
-    std::vector<XmlValue> m_items;    // object: member values, parallel to m_names; list: entries
+    std::vector<XmlValue> m_items;     // object: member values, parallel to m_names; list: entries
 };
 
 // Reads a whole XML document and returns the value of its root element (the root's own name is

@@ -7,7 +7,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
+namespace
+{
 
 struct ToolRun {
     int exitCode = -1;
@@ -32,7 +33,8 @@ ToolRun runTool(const QStringList &args)
 
 // A release published with tarsel-sign is installed by the program; what it refuses, the program
 // would refuse too.
-class TestTarselSign : public QObject {
+class TestTarselSign : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();

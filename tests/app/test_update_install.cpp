@@ -10,7 +10,8 @@
 
 // The install script run for real: an update prepared from the fixture site replaces the files of
 // a stand-in program once the running "old program" has ended, starts the new one, and cleans up.
-class TestUpdateInstall : public QObject {
+class TestUpdateInstall : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
@@ -93,14 +94,14 @@ void TestUpdateInstall::scriptStartsOverWhileFileIsStillThere()
     QVERIFY(writeFile(folder + "/a", "old a"));
     QVERIFY(writeFile(folder + "/b/in-the-way", "x"));
     QVERIFY(writeFile(folder + "/tarsel", "#!/bin/sh\necho started >> starts.log\n"));
-    QVERIFY(QFile::setPermissions(folder + "/tarsel", QFile::permissions(folder + "/tarsel") |
-                                                          QFileDevice::ExeOwner));
+    QVERIFY(QFile::setPermissions(folder + "/tarsel",
+                                  QFile::permissions(folder + "/tarsel") | QFileDevice::ExeOwner));
 
     QStringList lines = UpdateScriptFileLines(folder + "/Updates/a", folder + "/a");
     lines << UpdateScriptFileLines(folder + "/Updates/b", folder + "/b");
     const QString script = folder + "/tarsel.sh";
-    QVERIFY(WriteUpdateScript(script, CompleteUpdateScript(lines, folder + "/tarsel", 0, folder + "/Updates",
-                                                            script)));
+    QVERIFY(WriteUpdateScript(
+        script, CompleteUpdateScript(lines, folder + "/tarsel", 0, folder + "/Updates", script)));
     QVERIFY(StartUpdateScript(script, folder));
     QTest::qWait(1500);
     QVERIFY(QFileInfo::exists(script)); // still going round

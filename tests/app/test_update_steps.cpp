@@ -10,7 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-class TestUpdateSteps : public QObject {
+class TestUpdateSteps : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
@@ -320,9 +321,9 @@ void TestUpdateSteps::shellQuoteSurvivesTheShell()
 void TestUpdateSteps::scriptText()
 {
     const QStringList fileLines = UpdateScriptFileLines("/p/Updates/tarsel", "/p/tarsel");
-    QCOMPARE(fileLines, QStringList({"  rm -f -- '/p/tarsel'",
-                                     "  if [ -e '/p/tarsel' ]; then sleep 1; continue; fi",
-                                     "  cp -- '/p/Updates/tarsel' '/p/tarsel'"}));
+    QCOMPARE(fileLines,
+             QStringList({"  rm -f -- '/p/tarsel'", "  if [ -e '/p/tarsel' ]; then sleep 1; continue; fi",
+                          "  cp -- '/p/Updates/tarsel' '/p/tarsel'"}));
     QCOMPARE(UpdateScriptPath("/p/tarsel"), QString("/p/tarsel.sh"));
 
     const QString script = CompleteUpdateScript(fileLines, "/p/tarsel", 4242, "/p/Updates", "/p/tarsel.sh");

@@ -13,7 +13,8 @@
 
 // The whole update run against the fixture server as the public site, in a fresh program folder
 // per test with an installed "tarsel" and "doc/notes.txt".
-class TestWebUpdate : public QObject {
+class TestWebUpdate : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
@@ -136,8 +137,8 @@ void TestWebUpdate::otherShapesDoNothing_data()
 {
     QTest::addColumn<QByteArray>("manifest");
     QTest::newRow("one File element is no list") << manifestText("8", {{"a", "a", "", "sig"}});
-    QTest::newRow("no Details")
-        << QByteArray("<U><Instructions><File><Name>a</Name></File><File/></Instructions></U>");
+    QTest::newRow("no Details") << QByteArray(
+        "<U><Instructions><File><Name>a</Name></File><File/></Instructions></U>");
     QTest::newRow("not xml") << QByteArray("BuildVersion=8");
     QTest::newRow("empty reply") << QByteArray();
     QTest::newRow("no manifest on the site (404 page)") << QByteArray("-");
@@ -187,11 +188,12 @@ void TestWebUpdate::failureOnSecondFileCancels()
     const QString sigA = publish("a.txt", "A");
     const QString sigB = publish("b.txt", "B");
     m_server.route((m_sitePath + "b.txt").toUtf8(), FixtureReply{.reset = true});
-    serveManifest(manifestText("8", {{"a.txt", "a.txt", "", sigA}, {"b.txt", "b.txt", "", sigB},
+    serveManifest(manifestText("8", {{"a.txt", "a.txt", "", sigA},
+                                     {"b.txt", "b.txt", "", sigB},
                                      {"c.txt", "c.txt", "", publish("c.txt", "C")}}));
     QCOMPARE(PrepareWebUpdate(inputs()).outcome, WebUpdateOutcome::Cancelled);
     QCOMPARE(readFile(downloads("a.txt")), QByteArray("A")); // downloaded, and stays
-    QVERIFY(!targets().contains(m_sitePath + "c.txt"));     // the loop was left
+    QVERIFY(!targets().contains(m_sitePath + "c.txt"));      // the loop was left
     QVERIFY(!QFileInfo::exists(script()));
     QVERIFY(originalsUntouched());
 }
@@ -228,24 +230,55 @@ void TestWebUpdate::refusedEntryInstallsNothing_data()
     QTest::newRow("tampered file") << "n.txt"
                                    << "n.txt"
                                    << "doc" << body << QByteArray("new notez") << "ours";
-    QTest::newRow("wrong key") << "n.txt" << "n.txt" << "doc" << body << body << "other key";
-    QTest::newRow("missing signature") << "n.txt" << "n.txt" << "doc" << body << body << QString();
-    QTest::newRow("blank signature") << "n.txt" << "n.txt" << "doc" << body << body << "  ";
-    QTest::newRow("signature not base64") << "n.txt" << "n.txt" << "doc" << body << body << "%%%%";
-    QTest::newRow("destination ../x") << "n.txt" << "n.txt" << "../x" << body << body << "ours";
-    QTest::newRow("destination absolute") << "n.txt" << "n.txt" << outside << body << body << "ours";
-    QTest::newRow("new name with quote") << "n.txt" << "n'.txt" << "doc" << body << body << "ours";
-    QTest::newRow("new name with double quote") << "n.txt" << "n\".txt" << "doc" << body << body << "ours";
-    QTest::newRow("new name absolute") << "n.txt" << outside + "/n.txt" << "" << body << body << "ours";
-    QTest::newRow("new name ../x") << "n.txt" << "../n.txt" << "" << body << body << "ours";
-    QTest::newRow("name with quote") << "n'.txt" << "n.txt" << "doc" << body << body << "ours";
-    QTest::newRow("name ../x") << "../n.txt" << "n.txt" << "doc" << body << body << "ours";
-    QTest::newRow("name with line break") << "n.txt\nx" << "n.txt" << "doc" << body << body << "ours";
-    QTest::newRow("new name not downloaded") << "n.txt" << "m.txt" << "doc" << body << body << "ours";
-    QTest::newRow("zip member escapes") << "n.zip" << "notes.txt" << "doc" << zipOut << zipOut << "ours";
-    QTest::newRow("new name is the download folder") << "n.txt" << "n.txt" << "Updates" << body << body
-                                                     << "ours";
-    QTest::newRow("new name is the script") << "tarsel.sh" << "tarsel.sh" << "" << body << body << "ours";
+    QTest::newRow("wrong key") << "n.txt"
+                               << "n.txt"
+                               << "doc" << body << body << "other key";
+    QTest::newRow("missing signature") << "n.txt"
+                                       << "n.txt"
+                                       << "doc" << body << body << QString();
+    QTest::newRow("blank signature") << "n.txt"
+                                     << "n.txt"
+                                     << "doc" << body << body << "  ";
+    QTest::newRow("signature not base64") << "n.txt"
+                                          << "n.txt"
+                                          << "doc" << body << body << "%%%%";
+    QTest::newRow("destination ../x") << "n.txt"
+                                      << "n.txt"
+                                      << "../x" << body << body << "ours";
+    QTest::newRow("destination absolute") << "n.txt"
+                                          << "n.txt" << outside << body << body << "ours";
+    QTest::newRow("new name with quote") << "n.txt"
+                                         << "n'.txt"
+                                         << "doc" << body << body << "ours";
+    QTest::newRow("new name with double quote") << "n.txt"
+                                                << "n\".txt"
+                                                << "doc" << body << body << "ours";
+    QTest::newRow("new name absolute") << "n.txt" << outside + "/n.txt"
+                                       << "" << body << body << "ours";
+    QTest::newRow("new name ../x") << "n.txt"
+                                   << "../n.txt"
+                                   << "" << body << body << "ours";
+    QTest::newRow("name with quote") << "n'.txt"
+                                     << "n.txt"
+                                     << "doc" << body << body << "ours";
+    QTest::newRow("name ../x") << "../n.txt"
+                               << "n.txt"
+                               << "doc" << body << body << "ours";
+    QTest::newRow("name with line break") << "n.txt\nx"
+                                          << "n.txt"
+                                          << "doc" << body << body << "ours";
+    QTest::newRow("new name not downloaded") << "n.txt"
+                                             << "m.txt"
+                                             << "doc" << body << body << "ours";
+    QTest::newRow("zip member escapes") << "n.zip"
+                                        << "notes.txt"
+                                        << "doc" << zipOut << zipOut << "ours";
+    QTest::newRow("new name is the download folder") << "n.txt"
+                                                     << "n.txt"
+                                                     << "Updates" << body << body << "ours";
+    QTest::newRow("new name is the script") << "tarsel.sh"
+                                            << "tarsel.sh"
+                                            << "" << body << body << "ours";
 }
 
 void TestWebUpdate::refusedEntryInstallsNothing()
@@ -272,8 +305,8 @@ void TestWebUpdate::refusedEntryInstallsNothing()
     QVERIFY(!QFileInfo::exists(QFileInfo(m_program).path() + "/n.txt"));
     QVERIFY(!QFileInfo::exists(m_program + "/escaped.txt"));
     // A file that failed its check is not left where a later run could pick it up.
-    if (servedBody != signedBody || signature != QString::fromLatin1(SignUpdateBytes(signedBody,
-                                                                                    m_keys.secretKeyBase64)))
+    if (servedBody != signedBody ||
+        signature != QString::fromLatin1(SignUpdateBytes(signedBody, m_keys.secretKeyBase64)))
         QVERIFY(!QFileInfo::exists(downloads(name)));
 }
 

@@ -4,7 +4,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-class TestConfig : public QObject {
+class TestConfig : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
     void missingFileMeansDefaults();
@@ -52,7 +53,8 @@ void TestConfig::badAddressKeepsDefault()
     f.write("[Services]\nNeteaseMoneyFeed=not an address\nHexun=file:///etc\n");
     f.close();
     const TarselConfig c = TarselConfig::load(path);
-    QCOMPARE(c.serviceBase(Service::NeteaseMoneyFeed), TarselConfig::defaultServiceBase(Service::NeteaseMoneyFeed));
+    QCOMPARE(c.serviceBase(Service::NeteaseMoneyFeed),
+             TarselConfig::defaultServiceBase(Service::NeteaseMoneyFeed));
     QCOMPARE(c.serviceBase(Service::Hexun), TarselConfig::defaultServiceBase(Service::Hexun));
 }
 
@@ -63,7 +65,8 @@ void TestConfig::siteUrl()
     TarselConfig::install(c);
     QCOMPARE(SiteUrl("Search.aspx?Code=600000"), QString("http://127.0.0.1:1/1/Search.aspx?Code=600000"));
     QCOMPARE(SiteUrl(), QString("http://127.0.0.1:1/1/"));
-    QCOMPARE(ServiceUrl(Service::SinaQuotes, "/rn=1"), TarselConfig::defaultServiceBase(Service::SinaQuotes) + "/rn=1");
+    QCOMPARE(ServiceUrl(Service::SinaQuotes, "/rn=1"),
+             TarselConfig::defaultServiceBase(Service::SinaQuotes) + "/rn=1");
 }
 
 QTEST_GUILESS_MAIN(TestConfig)

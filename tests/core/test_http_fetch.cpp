@@ -16,7 +16,8 @@
 
 Q_DECLARE_METATYPE(FixtureReply)
 
-class TestHttpFetch : public QObject {
+class TestHttpFetch : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
@@ -109,10 +110,10 @@ void TestHttpFetch::bodies_data()
     QTest::newRow("gzip gbk") << FixtureReply{.body = ToGbk(chinese), .gzip = true} << chinese;
     QTest::newRow("deflate") << FixtureReply{.body = chinese.toUtf8(), .deflate = true} << chinese;
     QTest::newRow("empty body") << FixtureReply{} << QString();
-    QTest::newRow("404 page is text") << FixtureReply{.status = 404, .body = "<h1>Not Found</h1>"}
-                                      << QString("<h1>Not Found</h1>");
-    QTest::newRow("body ends at close") << FixtureReply{.body = "until close", .noContentLength = true}
-                                        << QString("until close");
+    QTest::newRow("404 page is text")
+        << FixtureReply{.status = 404, .body = "<h1>Not Found</h1>"} << QString("<h1>Not Found</h1>");
+    QTest::newRow("body ends at close")
+        << FixtureReply{.body = "until close", .noContentLength = true} << QString("until close");
     QTest::newRow("connection reset") << FixtureReply{.body = "never", .reset = true} << QString();
 }
 
@@ -162,7 +163,8 @@ void TestHttpFetch::cookiesSharedAcrossThreads()
     QFile jar(m_dir.filePath("cookies.txt"));
     QVERIFY(jar.open(QIODevice::ReadOnly));
     QVERIFY(jar.readAll().contains("abc123"));
-    QCOMPARE(jar.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+    QCOMPARE(jar.permissions() &
+                 (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
              QFile::Permissions());
 }
 
@@ -175,7 +177,8 @@ void TestHttpFetch::proxyFromEnvironment()
     qunsetenv("http_proxy");
     qunsetenv("no_proxy");
     QCOMPARE(text, QString("via proxy"));
-    QCOMPARE(m_server.requests().value(0).target, QByteArray("http://api.example.invalid/data/feed/money.api?11111"));
+    QCOMPARE(m_server.requests().value(0).target,
+             QByteArray("http://api.example.invalid/data/feed/money.api?11111"));
 }
 
 void TestHttpFetch::onlyWebSchemes()
@@ -196,9 +199,9 @@ void TestHttpFetch::certificateIsVerified()
         QSKIP("openssl is not installed");
     const QString cert = m_dir.filePath("cert.pem");
     const QString key = m_dir.filePath("key.pem");
-    QCOMPARE(QProcess::execute(openssl, {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
-                                         "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", key,
-                                         "-out", cert}),
+    QCOMPARE(QProcess::execute(openssl, {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
+                                         "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
+                                         "-keyout", key, "-out", cert}),
              0);
     QTcpServer probe;
     QVERIFY(probe.listen(QHostAddress::LocalHost));

@@ -7,7 +7,8 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-class TestListLayouts : public QObject {
+class TestListLayouts : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
@@ -32,11 +33,12 @@ void TestListLayouts::initTestCase()
     QVERIFY2(m_dm.Open(m_dir.filePath("User.db"), "tsl", &error), qPrintable(error));
     MyDm = &m_dm;
     const QList<std::tuple<QString, int, int>> rows = {
-        {"代码", 900, 60}, {"名称", 900, 0}, {"价格", 900, 80}, {"Caption \"quoted\"", 901, 50},
-        {"池一", 18, 0},   {"池二", 18, 8}, {"日期", 902, 300}, {"说明", 902, 0},
+        {"代码", 900, 60}, {"名称", 900, 0}, {"价格", 900, 80},  {"Caption \"quoted\"", 901, 50},
+        {"池一", 18, 0},   {"池二", 18, 8},  {"日期", 902, 300}, {"说明", 902, 0},
     };
     for (const auto &[name, cls, width] : rows)
-        QVERIFY(m_dm.ExecuteSql("INSERT INTO ReportTitle(Name,Class,Width) VALUES (?,?,?)", {name, cls, width}));
+        QVERIFY(
+            m_dm.ExecuteSql("INSERT INTO ReportTitle(Name,Class,Width) VALUES (?,?,?)", {name, cls, width}));
 }
 
 void TestListLayouts::fitLayoutWidths_data()

@@ -11,7 +11,8 @@
 #include <QRegularExpression>
 #include <QtTest>
 
-class TestTextHelpers : public QObject {
+class TestTextHelpers : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
     void cutBetween_data();
@@ -43,17 +44,46 @@ void TestTextHelpers::cutBetween_data()
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("end");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("marks around") << "abcXYZdef" << "abc" << "def" << "XYZ";
-    QTest::newRow("end only before start") << "defXYZabc" << "abc" << "def" << "";
-    QTest::newRow("first start, first end after it") << "a[1]b[2]" << "[" << "]" << "1";
-    QTest::newRow("adjacent marks") << "abcdef" << "abc" << "def" << "";
-    QTest::newRow("empty text") << "" << "a" << "b" << "";
-    QTest::newRow("empty start mark") << "abc" << "" << "c" << "";
-    QTest::newRow("empty end mark") << "abc" << "a" << "" << "";
-    QTest::newRow("case-sensitive") << "ABCxdef" << "abc" << "def" << "";
-    QTest::newRow("chinese marks") << "<!-- 正文开始 -->内容<!-- 正文结束 -->" << "<!-- 正文开始 -->"
-                                   << "<!-- 正文结束 -->" << "内容";
-    QTest::newRow("overlapping end inside start") << "abab" << "aba" << "ab" << "";
+    QTest::newRow("marks around") << "abcXYZdef"
+                                  << "abc"
+                                  << "def"
+                                  << "XYZ";
+    QTest::newRow("end only before start") << "defXYZabc"
+                                           << "abc"
+                                           << "def"
+                                           << "";
+    QTest::newRow("first start, first end after it") << "a[1]b[2]"
+                                                     << "["
+                                                     << "]"
+                                                     << "1";
+    QTest::newRow("adjacent marks") << "abcdef"
+                                    << "abc"
+                                    << "def"
+                                    << "";
+    QTest::newRow("empty text") << ""
+                                << "a"
+                                << "b"
+                                << "";
+    QTest::newRow("empty start mark") << "abc"
+                                      << ""
+                                      << "c"
+                                      << "";
+    QTest::newRow("empty end mark") << "abc"
+                                    << "a"
+                                    << ""
+                                    << "";
+    QTest::newRow("case-sensitive") << "ABCxdef"
+                                    << "abc"
+                                    << "def"
+                                    << "";
+    QTest::newRow("chinese marks") << "<!-- 正文开始 -->内容<!-- 正文结束 -->"
+                                   << "<!-- 正文开始 -->"
+                                   << "<!-- 正文结束 -->"
+                                   << "内容";
+    QTest::newRow("overlapping end inside start") << "abab"
+                                                  << "aba"
+                                                  << "ab"
+                                                  << "";
 }
 
 void TestTextHelpers::cutBetween()
@@ -87,15 +117,24 @@ void TestTextHelpers::stripTags_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("plain tags") << "<p>Hello <b>world</b></p>" << "Hello world";
-    QTest::newRow("tag over two lines") << "a<a\nhref='x'>b</a>" << "ab";
-    QTest::newRow("trims blanks and controls") << " \t\r\n<i>x</i>\x01 " << "x";
-    QTest::newRow("empty angle pair is not a tag") << "a<>b" << "a<>b";
-    QTest::newRow("empty pair then close") << "a<>>b" << "ab";
-    QTest::newRow("unclosed tag stays") << "a<b c" << "a<b c";
-    QTest::newRow("lone greater-than") << "1 > 0" << "1 > 0";
-    QTest::newRow("keeps ideographic space inside") << "<b>中\u3000文</b>" << "中\u3000文";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("plain tags") << "<p>Hello <b>world</b></p>"
+                                << "Hello world";
+    QTest::newRow("tag over two lines") << "a<a\nhref='x'>b</a>"
+                                        << "ab";
+    QTest::newRow("trims blanks and controls") << " \t\r\n<i>x</i>\x01 "
+                                               << "x";
+    QTest::newRow("empty angle pair is not a tag") << "a<>b"
+                                                   << "a<>b";
+    QTest::newRow("empty pair then close") << "a<>>b"
+                                           << "ab";
+    QTest::newRow("unclosed tag stays") << "a<b c"
+                                        << "a<b c";
+    QTest::newRow("lone greater-than") << "1 > 0"
+                                       << "1 > 0";
+    QTest::newRow("keeps ideographic space inside") << "<b>中\u3000文</b>"
+                                                    << "中\u3000文";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestTextHelpers::stripTags()
@@ -133,15 +172,22 @@ void TestTextHelpers::urlEncode_data()
                                             << "http://h/gr?s=%E7%89%9B%E6%95%A3&callback=j1";
     QTest::newRow("blank in path and query") << "http://h/a b/c d.htm?q=x y"
                                              << "http://h/a%20b/c%20d.htm?q=x%20y";
-    QTest::newRow("plus in path, not in query") << "http://h/a+b?x=1+2" << "http://h/a%2Bb?x=1+2";
-    QTest::newRow("percent encoded again") << "http://h/p?x=%41" << "http://h/p?x=%2541";
+    QTest::newRow("plus in path, not in query") << "http://h/a+b?x=1+2"
+                                                << "http://h/a%2Bb?x=1+2";
+    QTest::newRow("percent encoded again") << "http://h/p?x=%41"
+                                           << "http://h/p?x=%2541";
     QTest::newRow("specials in query") << "http://h/p?a=<\"|^`>&b={}[]*\\"
                                        << "http://h/p?a=%3C%22%7C%5E%60%3E&b=%7B%7D%5B%5D%2A%5C";
-    QTest::newRow("port and host stay") << "http://127.0.0.1:8080/x y" << "http://127.0.0.1:8080/x%20y";
-    QTest::newRow("no path, query after host") << "http://h?q=中" << "http://h?q=%E4%B8%AD";
-    QTest::newRow("fragment kept") << "http://h/a b#frag" << "http://h/a%20b#frag";
-    QTest::newRow("plain address unchanged") << "http://h/a/b.asp?c=1&d=2" << "http://h/a/b.asp?c=1&d=2";
-    QTest::newRow("character beyond BMP") << "http://h/?e=😀" << "http://h/?e=%F0%9F%98%80";
+    QTest::newRow("port and host stay") << "http://127.0.0.1:8080/x y"
+                                        << "http://127.0.0.1:8080/x%20y";
+    QTest::newRow("no path, query after host") << "http://h?q=中"
+                                               << "http://h?q=%E4%B8%AD";
+    QTest::newRow("fragment kept") << "http://h/a b#frag"
+                                   << "http://h/a%20b#frag";
+    QTest::newRow("plain address unchanged") << "http://h/a/b.asp?c=1&d=2"
+                                             << "http://h/a/b.asp?c=1&d=2";
+    QTest::newRow("character beyond BMP") << "http://h/?e=😀"
+                                          << "http://h/?e=%F0%9F%98%80";
 }
 
 void TestTextHelpers::urlEncode()
@@ -155,10 +201,14 @@ void TestTextHelpers::marketCode_data()
 {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("shanghai") << "600000" << "SH600000";
-    QTest::newRow("shenzhen") << "000001" << "SZ000001";
-    QTest::newRow("leading 9 is shenzhen") << "900901" << "SZ900901";
-    QTest::newRow("no case change") << "6abc" << "SH6abc";
+    QTest::newRow("shanghai") << "600000"
+                              << "SH600000";
+    QTest::newRow("shenzhen") << "000001"
+                              << "SZ000001";
+    QTest::newRow("leading 9 is shenzhen") << "900901"
+                                           << "SZ900901";
+    QTest::newRow("no case change") << "6abc"
+                                    << "SH6abc";
 }
 
 void TestTextHelpers::marketCode()
@@ -174,7 +224,8 @@ void TestTextHelpers::stockCodeProblem_data()
     QTest::addColumn<QString>("expected");
     const QString sixDigits = "股票代码必须为六位数字!";
     const QString numeric = "股票代码必须为数字!";
-    QTest::newRow("good") << "600000" << "";
+    QTest::newRow("good") << "600000"
+                          << "";
     QTest::newRow("five digits") << "60000" << sixDigits;
     QTest::newRow("empty") << "" << sixDigits;
     QTest::newRow("five digits and a letter") << "60000a" << numeric;
@@ -241,11 +292,16 @@ void TestTextHelpers::cutJsonValue_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("jsonp") << "_ntes_quote_callback({\"a\":{\"b\":1}});" << "{\"a\":{\"b\":1}}";
-    QTest::newRow("brace inside string") << "cb({\"n\":\"}{\\\"\"})" << "{\"n\":\"}{\\\"\"}";
-    QTest::newRow("array") << "var x=[1,[2]];" << "[1,[2]]";
-    QTest::newRow("unfinished") << "cb({\"a\":1" << "";
-    QTest::newRow("none") << "no json here" << "";
+    QTest::newRow("jsonp") << "_ntes_quote_callback({\"a\":{\"b\":1}});"
+                           << "{\"a\":{\"b\":1}}";
+    QTest::newRow("brace inside string") << "cb({\"n\":\"}{\\\"\"})"
+                                         << "{\"n\":\"}{\\\"\"}";
+    QTest::newRow("array") << "var x=[1,[2]];"
+                           << "[1,[2]]";
+    QTest::newRow("unfinished") << "cb({\"a\":1"
+                                << "";
+    QTest::newRow("none") << "no json here"
+                          << "";
 }
 
 void TestTextHelpers::cutJsonValue()

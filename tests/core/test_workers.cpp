@@ -10,10 +10,12 @@
 
 #include <atomic>
 
-namespace {
+namespace
+{
 
 // Counts cycles and remembers when each began.
-class CountingWorker : public TThreadBase {
+class CountingWorker : public TThreadBase
+{
 public:
     explicit CountingWorker(int periodMs) : m_period(periodMs) {}
     std::atomic<int> cycles{0};
@@ -33,7 +35,8 @@ private:
 };
 
 // Fetches an address that never answers, every cycle.
-class StalledFetchWorker : public TThreadBase {
+class StalledFetchWorker : public TThreadBase
+{
 public:
     explicit StalledFetchWorker(QString address) : m_address(std::move(address)) {}
     std::atomic<bool> inFetch{false};
@@ -59,7 +62,8 @@ struct CountedRecord : TPayload {
     int number;
 };
 
-class Receiver : public QObject {
+class Receiver : public QObject
+{
 public:
     QList<int> numbers;
     QList<int> wParams;
@@ -81,9 +85,13 @@ protected:
     }
 };
 
-class PostingWorker : public TThreadBase2 {
+class PostingWorker : public TThreadBase2
+{
 public:
-    PostingWorker(QObject *receiver, std::atomic<bool> *destroyed) : TThreadBase2("x"), m_receiver(receiver), m_destroyed(destroyed) {}
+    PostingWorker(QObject *receiver, std::atomic<bool> *destroyed)
+        : TThreadBase2("x"), m_receiver(receiver), m_destroyed(destroyed)
+    {
+    }
     ~PostingWorker() override { *m_destroyed = true; }
 
 protected:
@@ -100,7 +108,8 @@ private:
 
 } // namespace
 
-class TestWorkers : public QObject {
+class TestWorkers : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { TarselConfig::install(TarselConfig()); }

@@ -3,7 +3,8 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
-namespace {
+namespace
+{
 
 // A compact picture of a tree: text as 'x', objects as {name:value,...}, lists as [v,...], none as -.
 QString describe(const XmlValue &v)
@@ -37,7 +38,8 @@ QString nested(int depth)
 
 } // namespace
 
-class TestXmlTree : public QObject {
+class TestXmlTree : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
     void shapes_data();
@@ -51,32 +53,46 @@ void TestXmlTree::shapes_data()
 {
     QTest::addColumn<QString>("document");
     QTest::addColumn<QString>("tree");
-    QTest::newRow("single child stays a member")
-        << "<r><File><Name>a</Name></File></r>" << "{File:{Name:'a'}}";
+    QTest::newRow("single child stays a member") << "<r><File><Name>a</Name></File></r>"
+                                                 << "{File:{Name:'a'}}";
     QTest::newRow("repeated children become a list in order")
-        << "<r><File>1</File><File>2</File><File>3</File></r>" << "{File:['1','2','3']}";
-    QTest::newRow("repeats apart still join one list")
-        << "<r><F>1</F><G>x</G><F>2</F></r>" << "{F:['1','2'],G:'x'}";
-    QTest::newRow("empty element is an empty text") << "<r><Name/><N2></N2></r>" << "{Name:'',N2:''}";
-    QTest::newRow("text keeps its blanks") << "<r><V> 7 </V></r>" << "{V:' 7 '}";
-    QTest::newRow("root name not examined") << "<anything><a>1</a></anything>" << "{a:'1'}";
-    QTest::newRow("text root") << "<r>plain</r>" << "'plain'";
-    QTest::newRow("text beside children is dropped") << "<r>lead<a>1</a>tail</r>" << "{a:'1'}";
+        << "<r><File>1</File><File>2</File><File>3</File></r>"
+        << "{File:['1','2','3']}";
+    QTest::newRow("repeats apart still join one list") << "<r><F>1</F><G>x</G><F>2</F></r>"
+                                                       << "{F:['1','2'],G:'x'}";
+    QTest::newRow("empty element is an empty text") << "<r><Name/><N2></N2></r>"
+                                                    << "{Name:'',N2:''}";
+    QTest::newRow("text keeps its blanks") << "<r><V> 7 </V></r>"
+                                           << "{V:' 7 '}";
+    QTest::newRow("root name not examined") << "<anything><a>1</a></anything>"
+                                            << "{a:'1'}";
+    QTest::newRow("text root") << "<r>plain</r>"
+                               << "'plain'";
+    QTest::newRow("text beside children is dropped") << "<r>lead<a>1</a>tail</r>"
+                                                     << "{a:'1'}";
     QTest::newRow("entities and CDATA") << "<r><a>x &amp; &lt;y&gt;</a><b><![CDATA[<z>]]></b></r>"
                                         << "{a:'x & <y>',b:'<z>'}";
-    QTest::newRow("attributes ignored") << "<r><a k=\"v\">1</a></r>" << "{a:'1'}";
+    QTest::newRow("attributes ignored") << "<r><a k=\"v\">1</a></r>"
+                                        << "{a:'1'}";
     QTest::newRow("declaration, comment, instruction")
-        << "<?xml version=\"1.0\"?><!-- c --><r><?pi x?><a>1</a></r>" << "{a:'1'}";
+        << "<?xml version=\"1.0\"?><!-- c --><r><?pi x?><a>1</a></r>"
+        << "{a:'1'}";
     QTest::newRow("deepest allowed nesting") << nested(kXmlTreeMaxDepth)
                                              << QString("{a:").repeated(kXmlTreeMaxDepth - 1) + "'x'" +
                                                     QString("}").repeated(kXmlTreeMaxDepth - 1);
     QTest::newRow("too deep") << nested(kXmlTreeMaxDepth + 1) << "-";
-    QTest::newRow("empty document") << "" << "-";
-    QTest::newRow("plain text") << "BuildVersion=8" << "-";
-    QTest::newRow("unclosed") << "<r><a>1</a>" << "-";
-    QTest::newRow("mismatched") << "<r><a>1</b></r>" << "-";
-    QTest::newRow("two roots") << "<r>1</r><r>2</r>" << "-";
-    QTest::newRow("html error page") << "<html><body><p>Not found<br></body></html>" << "-";
+    QTest::newRow("empty document") << ""
+                                    << "-";
+    QTest::newRow("plain text") << "BuildVersion=8"
+                                << "-";
+    QTest::newRow("unclosed") << "<r><a>1</a>"
+                              << "-";
+    QTest::newRow("mismatched") << "<r><a>1</b></r>"
+                                << "-";
+    QTest::newRow("two roots") << "<r>1</r><r>2</r>"
+                               << "-";
+    QTest::newRow("html error page") << "<html><body><p>Not found<br></body></html>"
+                                     << "-";
 }
 
 void TestXmlTree::shapes()

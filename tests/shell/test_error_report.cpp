@@ -7,9 +7,11 @@
 #include <QTimer>
 #include <QtTest>
 
-namespace {
+namespace
+{
 
-class ThrowingObject : public QObject {
+class ThrowingObject : public QObject
+{
 protected:
     bool event(QEvent *e) override
     {
@@ -29,7 +31,8 @@ QMessageBox *shownBox()
 
 } // namespace
 
-class TestErrorReport : public QObject {
+class TestErrorReport : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
     void escapedExceptionIsReported();

@@ -15,11 +15,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
+namespace
+{
 
 QStringList gEvents;
 
-class IdleWorker : public TThreadBase {
+class IdleWorker : public TThreadBase
+{
 public:
     explicit IdleWorker(QString name) : m_name(std::move(name)) {}
     ~IdleWorker() override { gEvents.append(QStringLiteral("stop ") + m_name); }
@@ -39,7 +41,8 @@ int countRows(int cls)
 
 } // namespace
 
-class TestMainWindow : public QObject {
+class TestMainWindow : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
@@ -99,8 +102,8 @@ void TestMainWindow::tabsAndCaptions()
 {
     QTabWidget *main = m_window->pcMain();
     QTabWidget *left = m_window->pcLeft();
-    const QStringList mainCaptions = {"", "浏览", "TarselK", "直播", "股票池", "vad",
-                                      "选股", "报告", "数据", "资金", "搜索", "更多"};
+    const QStringList mainCaptions = {"",     "浏览", "TarselK", "直播", "股票池", "vad",
+                                      "选股", "报告", "数据",    "资金", "搜索",   "更多"};
     QCOMPARE(main->count(), mainCaptions.size());
     for (int i = 0; i < main->count(); ++i)
         QCOMPARE(main->tabText(i), mainCaptions[i]);
@@ -211,7 +214,8 @@ void TestMainWindow::moreMenuItems()
     QStringList captions;
     for (QAction *a : m_window->pmOther()->actions())
         captions.append(a->isSeparator() ? "-" : a->text());
-    QCOMPARE(captions, (QStringList{"盘后截图", "软件设置", "行情", "帮助", "-", "赞助Tarsel", "开心一刻", "主页"}));
+    QCOMPARE(captions,
+             (QStringList{"盘后截图", "软件设置", "行情", "帮助", "-", "赞助Tarsel", "开心一刻", "主页"}));
     QAction *help = m_window->pmOther()->findChild<QAction *>("N13");
     QVERIFY(help && !help->isVisible());
 
@@ -230,7 +234,8 @@ void TestMainWindow::shutdownInOrder()
     AddBlogWatcher(StartWorker<IdleWorker>("blog"));
     Shell().closeVideoWindow = [] { gEvents.append("tv"); };
     Shell().destroyPopupWindow = [] { gEvents.append("popup"); };
-    Shell().freeSharedLists.push_back([] { gEvents.append(MyDm->IsConnected() ? "lists, store open" : "lists"); });
+    Shell().freeSharedLists.push_back(
+        [] { gEvents.append(MyDm->IsConnected() ? "lists, store open" : "lists"); });
     QTest::qWait(20);
     QElapsedTimer t;
     t.start();

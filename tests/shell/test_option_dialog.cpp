@@ -18,7 +18,8 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-class TestOptionDialog : public QObject {
+class TestOptionDialog : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();

@@ -2,7 +2,8 @@
 
 #include <QtTest>
 
-class TestShortcut : public QObject {
+class TestShortcut : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
     void fromText_data();
@@ -19,7 +20,8 @@ void TestShortcut::fromText_data()
     QTest::addColumn<int>("value");
     QTest::addColumn<QString>("back");
     QTest::newRow("default hot key") << "ALT+N" << 0x804E << "Alt+N";
-    QTest::newRow("mixed case and blanks") << "ctrl + shift + f5" << (0x74 | 0x4000 | 0x2000) << "Shift+Ctrl+F5";
+    QTest::newRow("mixed case and blanks")
+        << "ctrl + shift + f5" << (0x74 | 0x4000 | 0x2000) << "Shift+Ctrl+F5";
     QTest::newRow("digit") << "Alt+1" << (0x31 | 0x8000) << "Alt+1";
     QTest::newRow("no key") << "ALT+" << 0 << "";
     QTest::newRow("unknown key") << "Alt+Foo" << 0 << "";

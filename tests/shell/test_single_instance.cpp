@@ -5,7 +5,8 @@
 #include <QStandardPaths>
 #include <QtTest>
 
-class TestSingleInstance : public QObject {
+class TestSingleInstance : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();

@@ -13,7 +13,8 @@
 
 #include <csignal>
 
-class TestTarselE2e : public QObject {
+class TestTarselE2e : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();

@@ -13,7 +13,8 @@
 
 #include <cstdio>
 
-namespace {
+namespace
+{
 
 const char kUsage[] =
     "usage:\n"
@@ -133,8 +134,10 @@ int manifest(const QStringList &args)
     if (m.buildVersion.isEmpty())
         return fail(QStringLiteral("the build version is empty"));
     if (IsOwnBuild(m.buildVersion))
-        std::fprintf(stderr, "tarsel-sign: warning: build %s is the build programs already are; they will "
-                             "install nothing\n", qPrintable(m.buildVersion));
+        std::fprintf(stderr,
+                     "tarsel-sign: warning: build %s is the build programs already are; they will "
+                     "install nothing\n",
+                     qPrintable(m.buildVersion));
     QByteArray secret;
     QString error;
     if (!readSecretKey(keyPath, secret, error))

@@ -2,7 +2,8 @@
 
 #include <QDir>
 
-namespace {
+namespace
+{
 
 bool isForbiddenCharacter(QChar c)
 {

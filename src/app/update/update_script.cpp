@@ -39,16 +39,14 @@ QString CompleteUpdateScript(const QStringList &fileLines, const QString &progra
               << QStringLiteral("while kill -0 %1 2>/dev/null && [ \"$waited\" -lt %2 ]; do")
                      .arg(programPid)
                      .arg(kUpdateScriptWaitSeconds)
-              << QStringLiteral("  sleep 1; waited=$((waited + 1))")
-              << QStringLiteral("done");
+              << QStringLiteral("  sleep 1; waited=$((waited + 1))") << QStringLiteral("done");
     }
     // Each round deletes and copies every file; a file still there starts the round over.
     lines << QStringLiteral("round=0")
           << QStringLiteral("while [ \"$round\" -lt %1 ]; do").arg(kUpdateScriptRounds)
           << QStringLiteral("  round=$((round + 1))");
     lines << fileLines;
-    lines << QStringLiteral("  break")
-          << QStringLiteral("done")
+    lines << QStringLiteral("  break") << QStringLiteral("done")
           << QStringLiteral("rm -rf -- ") + ShellQuote(downloadFolder)
           << QStringLiteral("rm -f -- ") + ShellQuote(scriptPath)
           << QStringLiteral("exec ") + ShellQuote(programPath);

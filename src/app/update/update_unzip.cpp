@@ -11,7 +11,8 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace
+{
 
 struct ArchiveCloser {
     void operator()(zip_t *za) const { zip_discard(za); }

@@ -15,7 +15,8 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
-namespace {
+namespace
+{
 
 // An installed executable stays executable when a plain download replaces it.
 void keepExecutable(const QString &source, const QString &target)
@@ -24,13 +25,14 @@ void keepExecutable(const QString &source, const QString &target)
     if (!installed.isFile())
         return;
     const QFileDevice::Permissions exec =
-        installed.permissions() & (QFileDevice::ExeOwner | QFileDevice::ExeUser | QFileDevice::ExeGroup |
-                                   QFileDevice::ExeOther);
+        installed.permissions() &
+        (QFileDevice::ExeOwner | QFileDevice::ExeUser | QFileDevice::ExeGroup | QFileDevice::ExeOther);
     if (exec)
         QFile::setPermissions(source, QFile::permissions(source) | exec);
 }
 
-class UpdateRun {
+class UpdateRun
+{
 public:
     explicit UpdateRun(const WebUpdateInputs &in)
         : m_in(in), m_downloads(QDir::cleanPath(in.programFolder + QLatin1Char('/') +

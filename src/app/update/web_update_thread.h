@@ -9,7 +9,8 @@
 // The start-up update: a one-shot worker that prepares the update (PrepareWebUpdate), starts the
 // install script and then asks the main window to close through its normal shutdown. When there
 // is nothing to install, or anything fails, it ends without a word and the program runs on.
-class TWebUpdateThread : public TOneShotThread {
+class TWebUpdateThread : public TOneShotThread
+{
     Q_OBJECT
 public:
     // Starts the script detached; true when it started. Tests put a stand-in here.

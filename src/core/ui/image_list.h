@@ -4,7 +4,8 @@
 #include <QList>
 
 // The shared image list that tabs, menus, lists and trees take their pictures from, by index.
-class ImageList {
+class ImageList
+{
 public:
     static ImageList &shared();
     void setIcons(const QList<QIcon> &icons) { m_icons = icons; }

@@ -26,7 +26,8 @@ void SetupListColumns(QTreeWidget *list, int cls, int alignment, int availableWi
     list->setProperty("tarselColumnAlignment", int(align));
 }
 
-QTreeWidgetItem *AddListRow(QTreeWidget *list, const QStringList &strings, const QVariant &data, int imageIndex)
+QTreeWidgetItem *AddListRow(QTreeWidget *list, const QStringList &strings, const QVariant &data,
+                            int imageIndex)
 {
     auto *item = new QTreeWidgetItem(list);
     item->setData(0, kItemDataRole, data);

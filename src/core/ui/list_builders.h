@@ -16,7 +16,8 @@ constexpr int kImageIndexRole = Qt::UserRole + 1;
 void SetupListColumns(QTreeWidget *list, int cls, int alignment, int availableWidth);
 
 // Appends one row: the first string is the caption, each further string a column.
-QTreeWidgetItem *AddListRow(QTreeWidget *list, const QStringList &strings, const QVariant &data, int imageIndex);
+QTreeWidgetItem *AddListRow(QTreeWidget *list, const QStringList &strings, const QVariant &data,
+                            int imageIndex);
 
 // Adds a child node under parent (at the top level without one).
 QTreeWidgetItem *AddTreeNode(QTreeWidget *tree, QTreeWidgetItem *parent, const QString &caption,
