@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <benchmark/benchmark.h>
+#include "qt_benchmark_main.h"
 
 #include <csignal>
 
@@ -97,11 +97,4 @@ BENCHMARK(BM_StartToFirstPaint)
     ->Repetitions(10)
     ->ReportAggregatesOnly(true);
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+TARSEL_QT_BENCHMARK_MAIN()

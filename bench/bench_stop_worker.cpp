@@ -7,7 +7,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
-#include <benchmark/benchmark.h>
+#include "qt_benchmark_main.h"
 
 #include <atomic>
 
@@ -61,11 +61,4 @@ void BM_StopWorkerWaiting(benchmark::State &state)
 BENCHMARK(BM_StopWorkerInStalledFetch)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 BENCHMARK(BM_StopWorkerWaiting)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+TARSEL_QT_BENCHMARK_MAIN()
