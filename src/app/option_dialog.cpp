@@ -216,7 +216,7 @@ void TFormOption::sButtonDeleteClick()
 {
     QTreeWidgetItem *item = sListView1->currentItem();
     if (!item || !item->isSelected()) {
-        ShowHint(this, QStringLiteral("请选择要删除的记录!"));
+        ShowHint(this, QStringLiteral("请选择要删除的记录!"), QMessageBox::Information);
         return;
     }
     if (MyDm)

@@ -4,9 +4,10 @@
 
 #include <QMessageBox>
 
-void ShowHint(QWidget *parent, const QString &text)
+void ShowHint(QWidget *parent, const QString &text, QMessageBox::Icon icon)
 {
-    QMessageBox::information(parent, QStringLiteral("提示"), text, QMessageBox::Ok);
+    QMessageBox box(icon, QStringLiteral("提示"), text, QMessageBox::Ok, parent);
+    box.exec();
 }
 
 bool CheckStockCode(const QString &text, QWidget *parent)

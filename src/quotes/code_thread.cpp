@@ -1,0 +1,29 @@
+#include "code_thread.h"
+
+#include "code_suggest.h"
+#include "config.h"
+#include "http_fetch.h"
+#include "messages.h"
+#include "records.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+TCodeThread::TCodeThread(QObject *editBox, const QString &code) : FHandle(editBox), FCode(code) {}
+
+void TCodeThread::Execute()
+{
+    const QString body = HttpGetText(ServiceUrl(Service::EastmoneySuggest, SuggestRequestPath(FCode)));
+    const QString payload = CutToGbkBytes(body, kSuggestPayloadBytes);
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return;
+    // The edit box may be destroyed while the fetch runs: look at it only on its own thread.
+    QMetaObject::invokeMethod(
+        app,
+        [target = FHandle, payload] {
+            if (target)
+                PostMessage(target, WM_CODE_SUGGEST, 0, std::make_unique<TShortTextRecord>(payload));
+        },
+        Qt::QueuedConnection);
+}

@@ -1,0 +1,12 @@
+#include "decimal_text.h"
+
+#include <cmath>
+
+std::optional<double> ReadDecimal(const QString &text)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok); // always the C locale
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// A decimal number with "." as separator (surrounding blanks allowed); nothing for any other text,
+// and for infinities and NaN, which no feed means.
+std::optional<double> ReadDecimal(const QString &text);

@@ -1,0 +1,73 @@
+#include "money_feed.h"
+
+#include "money_feed_reader.h"
+#include "text_codec.h"
+
+namespace
+{
+
+constexpr int kNameBytes = 20;
+
+QString displayName(const QString &feedName)
+{
+    const QString name = CutToGbkBytes(feedName, kNameBytes);
+    if (name == QStringLiteral("当月连续"))
+        return QStringLiteral("股指");
+    if (name == QLatin1String("Hang Seng Index"))
+        return QStringLiteral("恒生指数");
+    return name;
+}
+
+} // namespace
+
+QString MoneyFeedCodeText(const QStringList &watchCodes)
+{
+    QString text;
+    for (qsizetype i = 3; i < watchCodes.size(); ++i)
+        text += watchCodes.at(i) + QLatin1Char(',');
+    return text;
+}
+
+QString MoneyFeedRequestPath(const QString &codeText)
+{
+    return QStringLiteral("/data/feed/%1money.api?%2").arg(codeText, QStringLiteral("11111"));
+}
+
+QuoteStep ParseMoneyFeed(const QString &body, const QString &codeText)
+{
+    QuoteStep step;
+    if (body.isEmpty())
+        return step;
+    // Every piece of the code text in order (the empty last piece included), each with a slot.
+    std::vector<QStringView> pieces;
+    std::vector<int> slotOfPiece;
+    MoneyFeedSlots slots;
+    for (QStringView piece : QStringView(codeText).split(QLatin1Char(','))) {
+        const auto [it, added] =
+            slots.try_emplace(std::u16string_view(piece.utf16(), size_t(piece.size())), int(slots.size()));
+        pieces.push_back(piece);
+        slotOfPiece.push_back(it->second);
+    }
+    // The object is the callback's argument, between the first "(" and the closing ")".
+    const qsizetype open = body.indexOf(QLatin1Char('('));
+    const qsizetype start = open < 0 ? 0 : open + 1;
+    const qsizetype close = body.lastIndexOf(QLatin1Char(')'));
+    const qsizetype end = close < start ? body.size() : close;
+    const auto feed =
+        ReadMoneyFeedObject(QStringView(body).mid(start, end - start), slots, int(slots.size()));
+    if (!feed)
+        return step;
+    step.rows.reserve(qsizetype(pieces.size()));
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const std::optional<MoneyFeedEntry> &entry = (*feed)[size_t(slotOfPiece[i])];
+        if (!entry)
+            continue;
+        if (!entry->name || !entry->price || !entry->percent) {
+            step.failed = true;
+            return step;
+        }
+        step.rows.append(
+            QuoteRow{pieces[i].toString(), displayName(*entry->name), *entry->price, *entry->percent * 100});
+    }
+    return step;
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QWidget>
+
+class QAction;
+class QMenu;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TsEditEx;
+class TStockThread;
+struct TStockQuote;
+
+// The watch list ("自选股"): the built-in rows of the Stock table (futures and indexes, each with a
+// page address) and the user's stocks, with live name, price and change fed by TStockThread.
+// From it the user adds and removes stocks, opens a quote page, searches and opens the profit
+// calculator.
+class TFrameStock : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TFrameStock(QWidget *parent = nullptr);
+    ~TFrameStock() override; // stops its quote worker if shutdown has not
+
+    // Loads the rows and creates the code box.
+    void Init();
+    void LoadStocks();
+    // Starts the quote worker that feeds this panel and registers it for shutdown.
+    TStockThread *StartQuotes();
+    TStockThread *QuoteThread() const { return m_thread; }
+
+    // The first row whose code is exactly code, or null.
+    QTreeWidgetItem *GetItem(const QString &code) const;
+
+    // Row columns and roles.
+    enum Column { NameColumn = 0, PriceColumn = 1, ChangeColumn = 2 };
+    static QString CodeOf(const QTreeWidgetItem *row);
+    static QString UrlOf(const QTreeWidgetItem *row); // non-empty for a built-in row
+
+    void sBitBtn6Click(); // 添加
+    void sBitBtn1Click(); // 搜索 (the box's code)
+    void N9Click();       // 搜索 (the selected row)
+    void N8Click();       // 计算赢亏
+    void N7Click();       // 删除
+
+    QTreeWidget *sListView2 = nullptr;
+    TsEditEx *edtEx = nullptr;
+    QPushButton *sBitBtn1 = nullptr;
+    QPushButton *sBitBtn6 = nullptr;
+    QMenu *pmStock = nullptr;
+    QAction *N9 = nullptr;
+    QAction *N8 = nullptr;
+    QAction *N7 = nullptr;
+
+protected:
+    bool event(QEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+
+private:
+    QTreeWidgetItem *AddRow(const QString &code, const QString &url);
+    void ShowQuote(const TStockQuote &quote);
+    void OpenPage(const QTreeWidgetItem *row);
+    void PlaceControls();
+
+    TStockThread *m_thread = nullptr;
+};
+
+// The one watch-list panel; null until the main window has created it.
+extern TFrameStock *FrameStock;

@@ -1,0 +1,155 @@
+// The quote worker against the fixture server: what it requests and what it posts.
+#include "messages.h"
+#include "quote_code.h"
+#include "quotes_test_support.h"
+#include "records.h"
+#include "stock_thread.h"
+#include "watch_codes.h"
+
+#include <QtTest>
+
+using namespace quotes_test;
+
+namespace
+{
+
+// Collects the quotes posted to it, as "code|name|price|percent".
+class QuoteSink : public QObject
+{
+public:
+    QStringList rows;
+
+protected:
+    bool event(QEvent *e) override
+    {
+        if (int(e->type()) != WM_STOCK_QUOTES)
+            return QObject::event(e);
+        auto *m = static_cast<TMessageEvent *>(e);
+        if (const auto *q = m->Record<TStockQuote>())
+            rows << QStringLiteral("%1|%2|%3|%4")
+                        .arg(q->Code, q->Name, FormatFixed2(q->Price), FormatFixed2(q->Percent));
+        return true;
+    }
+};
+
+const QStringList kFutures = {QStringLiteral("美原油"), QStringLiteral("美黄金"), QStringLiteral("伦铜")};
+const QString kFuturesRows[] = {"美原油|美原油|62.35|-0.45", "美黄金|美黄金|1326.50|0.23",
+                                "伦铜|伦铜|6280.00|1.02"};
+
+} // namespace
+
+class TestStockThread : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void cyclePostsFuturesThenStocks();
+    void onlyFuturesStillAsksTheMoneyFeed();
+    void failedFuturesStepSkipsTheStocks();
+    void emptyFuturesBodyKeepsTheStocks();
+    void runStartsACycleAtOnceAndStopPauses();
+
+private:
+    void startWorker(int periodMs = TStockThread::kPeriodMs);
+
+    std::unique_ptr<FixtureServer> m_srv;
+    WatchCodeList m_codes;
+    QuoteSink m_sink;
+    TStockThread *m_worker = nullptr;
+};
+
+void TestStockThread::init()
+{
+    m_srv = std::make_unique<FixtureServer>();
+    QVERIFY(m_srv->start());
+    useServer(*m_srv);
+    m_sink.rows.clear();
+    m_codes.Reset(kFutures);
+}
+
+void TestStockThread::cleanup()
+{
+    StopWorker(m_worker);
+    m_worker = nullptr;
+    QCoreApplication::removePostedEvents(&m_sink);
+    m_srv.reset();
+}
+
+void TestStockThread::startWorker(int periodMs)
+{
+    m_worker = StartWorker<TStockThread>(&m_sink, &m_codes, periodMs);
+}
+
+void TestStockThread::cyclePostsFuturesThenStocks()
+{
+    m_codes.Reset(kFutures + QStringList{"0600000", "1000001"});
+    m_srv->route(kFuturesTarget, fixtureReply("sina/futures_good.txt"));
+    m_srv->route("/data/feed/0600000,1000001,money.api?11111", fixtureReply("netease/money_feed_good.js"));
+    startWorker();
+
+    QTRY_COMPARE(m_sink.rows.size(), 5);
+    QCOMPARE(m_sink.rows, QStringList({kFuturesRows[0], kFuturesRows[1], kFuturesRows[2],
+                                       "0600000|浦发银行|10.50|1.23", "1000001|平安银行|11.07|-0.45"}));
+    QCOMPARE(targetsOf(*m_srv), QStringList({kFuturesTarget, "/data/feed/0600000,1000001,money.api?11111"}));
+    for (const RecordedRequest &r : m_srv->requests())
+        QVERIFY(r.header("Referer").isEmpty());
+}
+
+void TestStockThread::onlyFuturesStillAsksTheMoneyFeed()
+{
+    m_srv->route(kFuturesTarget, fixtureReply("sina/futures_good.txt"));
+    m_srv->route("/data/feed/money.api?11111", fixtureReply("netease/money_feed_good.js"));
+    startWorker();
+    QVERIFY(m_srv->waitForRequests(2, 5000));
+    QCOMPARE(targetsOf(*m_srv).at(1), QStringLiteral("/data/feed/money.api?11111"));
+    QTRY_COMPARE(m_sink.rows.size(), 3);
+    QTest::qWait(50);
+    QCOMPARE(m_sink.rows, QStringList({kFuturesRows[0], kFuturesRows[1], kFuturesRows[2]}));
+}
+
+void TestStockThread::failedFuturesStepSkipsTheStocks()
+{
+    m_codes.Reset(kFutures + QStringList{"0600000"});
+    m_srv->route(kFuturesTarget, fixtureReply("sina/futures_bad_number.txt"));
+    m_srv->route("/data/feed/0600000,money.api?11111", fixtureReply("netease/money_feed_good.js"));
+    startWorker();
+    QVERIFY(m_srv->waitForRequests(1, 5000));
+    QTRY_COMPARE(m_sink.rows, QStringList{kFuturesRows[0]});
+    QTest::qWait(200);
+    QCOMPARE(targetsOf(*m_srv), QStringList{kFuturesTarget});
+    QCOMPARE(m_sink.rows, QStringList{kFuturesRows[0]});
+}
+
+void TestStockThread::emptyFuturesBodyKeepsTheStocks()
+{
+    m_codes.Reset(kFutures + QStringList{"0600000"});
+    m_srv->route(kFuturesTarget, FixtureReply{});
+    m_srv->route("/data/feed/0600000,money.api?11111", fixtureReply("netease/money_feed_good.js"));
+    startWorker();
+    QTRY_COMPARE(m_sink.rows, QStringList{"0600000|浦发银行|10.50|1.23"});
+}
+
+void TestStockThread::runStartsACycleAtOnceAndStopPauses()
+{
+    m_srv->route(kFuturesTarget, fixtureReply("sina/futures_good.txt"));
+    startWorker(60000);
+    QVERIFY(m_srv->waitForRequests(2, 5000));
+    QTest::qWait(100); // let the first cycle end and the wait begin
+
+    // The wait is a minute long; Run cuts it short.
+    m_worker->Run();
+    QVERIFY(m_srv->waitForRequests(4, 3000));
+
+    // Paused: woken, it fetches nothing.
+    m_worker->Stop();
+    QTest::qWait(300);
+    QCOMPARE(m_srv->requests().size(), 4);
+    QVERIFY(!m_worker->IsRunning());
+
+    m_worker->Run();
+    QVERIFY(m_srv->waitForRequests(6, 3000));
+}
+
+QTEST_GUILESS_MAIN(TestStockThread)
+#include "test_stock_thread.moc"
