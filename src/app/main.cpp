@@ -1,16 +1,20 @@
 #include "app_title.h"
+#include "browser_helpers.h"
 #include "config.h"
 #include "crash_report.h"
 #include "error_report.h"
 #include "http_fetch.h"
 #include "main_window.h"
 #include "messages.h"
+#include "quotes_panels.h"
+#include "shell.h"
 #include "single_instance.h"
 #include "startup_probe.h"
 #include "store.h"
 #include "tarsel_application.h"
 #include "termination_signals.h"
 #include "thread_base.h"
+#include "web_panels.h"
 #include "web_update_thread.h"
 
 #include <QFont>
@@ -19,6 +23,8 @@
 int main(int argc, char *argv[])
 {
     QApplication::setApplicationName(QStringLiteral("tarsel"));
+    // The embedded browser shares the window's OpenGL contexts; this must precede the application.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     TarselApplication app(argc, argv);
 
     // A second start only wakes the running copy.
@@ -27,6 +33,12 @@ int main(int argc, char *argv[])
         instance.wakePrimary();
         return 0;
     }
+    // From here on SIGTERM and SIGINT close the window through the normal shutdown, also when
+    // they arrive while it is still being built (the event loop delivers them once it runs).
+    HandleTerminationSignals([] {
+        if (FormTarsel)
+            FormTarsel->close();
+    });
 
     QApplication::setApplicationDisplayName(QString::fromUtf8(kAppTitle));
     QApplication::setStyle(QStringLiteral("Fusion"));
@@ -48,16 +60,21 @@ int main(int argc, char *argv[])
     const bool storeOpen =
         dm.Open(dataDir + QStringLiteral("/User.db"), TarselConfig::current().databasePassword, &storeError);
 
+    // Panels register with the window before it is built; it creates some of them at once.
+    RegisterQuotesPanels();
+    RegisterWebPanels();
+    Shell().openInOwnWindow = [](const QString &address) { OpenInIeWindow(address); };
+
     // A newer build, verified, is installed by a script once the window has closed normally.
     StartOneShot<TWebUpdateThread>(CurrentProgramUpdateInputs(), [] {
         if (FormTarsel)
             FormTarsel->close();
     });
 
+    StartStockCodeDirectory();
     TFormTarsel window;
     QObject::connect(&instance, &SingleInstance::wakeRequested, &window,
                      [&window] { PostMessage(&window, WM_MAIN_SHOW, 0); });
-    HandleTerminationSignals([&window] { window.close(); });
     // For the start-up benchmark: say when the window has first been painted.
     if (qEnvironmentVariableIsSet("TARSEL_STARTUP_PROBE"))
         ReportFirstPaint(&window);

@@ -59,9 +59,9 @@ void TestShortcut::qtKeyRoundTrip_data()
 {
     QTest::addColumn<int>("qtKey");
     QTest::addColumn<int>("shortcut");
-    QTest::newRow("alt+n") << int(Qt::AltModifier | Qt::Key_N) << 0x804E;
-    QTest::newRow("ctrl+f12") << int(Qt::ControlModifier | Qt::Key_F12) << (0x7B | 0x4000);
-    QTest::newRow("shift+home") << int(Qt::ShiftModifier | Qt::Key_Home) << (0x24 | 0x2000);
+    QTest::newRow("alt+n") << (Qt::AltModifier | Qt::Key_N).toCombined() << 0x804E;
+    QTest::newRow("ctrl+f12") << (Qt::ControlModifier | Qt::Key_F12).toCombined() << (0x7B | 0x4000);
+    QTest::newRow("shift+home") << (Qt::ShiftModifier | Qt::Key_Home).toCombined() << (0x24 | 0x2000);
 }
 
 void TestShortcut::qtKeyRoundTrip()

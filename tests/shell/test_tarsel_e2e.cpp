@@ -22,6 +22,7 @@ private Q_SLOTS:
     void startAfterCrashRuns();
     void closesQuicklyDuringStalledFetches();
     void crashLeavesReportThatNextStartNames();
+    void watchListFetchesQuotesAtStart();
 
 private:
     std::unique_ptr<QProcess> start();
@@ -173,6 +174,34 @@ void TestTarselE2e::crashLeavesReportThatNextStartNames()
     QVERIFY(data.entryList({"crash-new-*.txt"}, QDir::Files).isEmpty());
     QCOMPARE(data.entryList({"crash-*.txt"}, QDir::Files).size(), 1);
     stop(*next);
+}
+
+// The shipped watch list asks for the futures and the index quotes as soon as the window is up.
+void TestTarselE2e::watchListFetchesQuotesAtStart()
+{
+    const QString fixtures = QStringLiteral(TARSEL_FIXTURES_DIR);
+    auto fixture = [&](const QString &name) {
+        QFile f(fixtures + "/" + name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray futures = "/rn=11111&list=hf_CL,hf_GC,hf_CAD";
+    const QByteArray quotes = "/data/feed/0000001,1399001,1399006,money.api?11111";
+    m_server.route(futures, {.body = fixture("sina/futures_good.txt")});
+    m_server.route(quotes, {.body = fixture("netease/money_feed_watch.js")});
+    m_server.clearRequests();
+
+    auto p = start();
+    QElapsedTimer t;
+    t.start();
+    auto requested = [&](const QByteArray &target) {
+        for (const RecordedRequest &r : m_server.requests())
+            if (r.target == target)
+                return true;
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(requested(futures) && requested(quotes), 10000);
+    qInfo("quotes requested %lld ms after start", t.elapsed());
+    stop(*p);
 }
 
 QTEST_GUILESS_MAIN(TestTarselE2e)

@@ -1,0 +1,108 @@
+#include "frame_home.h"
+
+#include "frame_web_ex.h"
+#include "image_list.h"
+#include "web_addresses.h"
+#include "web_profile.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSizePolicy>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWebEngineView>
+
+TFrameHome *FrameHome = nullptr;
+
+namespace
+{
+
+// Pictures of the shared image list.
+enum HomeIcon {
+    kIconBack = 20,
+    kIconForward = 21,
+    kIconSearch = 12,
+    kIconHome = 28,
+    kIconHelp = 30,
+    kIconRefresh = 38
+};
+
+QToolButton *addButton(QToolBar *bar, const char *name, const QString &caption, int icon, int tag = 0)
+{
+    auto *button = new QToolButton(bar);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setText(caption);
+    button->setIcon(ImageList::shared().icon(icon));
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setAutoRaise(true);
+    button->setProperty("Tag", tag);
+    bar->addWidget(button);
+    return button;
+}
+
+} // namespace
+
+TFrameHome::TFrameHome(QWidget *parent) : QFrame(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    sToolBar1 = new QToolBar(this);
+    sToolBar1->setObjectName(QStringLiteral("sToolBar1"));
+    sToolBar1->setFixedHeight(24);
+    sToolBar1->setIconSize(QSize(16, 16));
+    btnBack = addButton(sToolBar1, "btnBack", QStringLiteral("后退"), kIconBack, 1);
+    btnForward = addButton(sToolBar1, "btnForward", QStringLiteral("前进"), kIconForward, 2);
+    btnRefresh = addButton(sToolBar1, "btnRefresh", QStringLiteral("刷新"), kIconRefresh, 0);
+    sToolBar1->addSeparator();
+    btnHome = addButton(sToolBar1, "btnHome", QStringLiteral("导航"), kIconHome);
+    btnHelp = addButton(sToolBar1, "btnHelp", QStringLiteral("帮助"), kIconHelp);
+
+    // The search box and its button keep to the right edge.
+    auto *spacer = new QWidget(sToolBar1);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    sToolBar1->addWidget(spacer);
+    edtSearch = new QLineEdit(sToolBar1);
+    edtSearch->setObjectName(QStringLiteral("edtSearch"));
+    edtSearch->setFixedWidth(160);
+    sToolBar1->addWidget(edtSearch);
+    btnSearch = addButton(sToolBar1, "btnSearch", QStringLiteral("百度一下"), kIconSearch);
+    layout->addWidget(sToolBar1);
+
+    for (QToolButton *b : {btnBack, btnForward, btnRefresh})
+        connect(b, &QToolButton::clicked, this, [this, b] { menuButtonClick(b); });
+    connect(btnHome, &QToolButton::clicked, this, &TFrameHome::ShowHomePage);
+    connect(btnHelp, &QToolButton::clicked, this, [this] { Navigate(MyWeb, HelpAddress()); });
+    connect(btnSearch, &QToolButton::clicked, this, &TFrameHome::searchClick);
+}
+
+void TFrameHome::Init()
+{
+    MyWeb = NewWebEx(this, QString());
+    m_pane = WebExOf(MyWeb);
+    ShowHomePage();
+}
+
+void TFrameHome::ShowHomePage()
+{
+    Navigate(MyWeb, HomePageAddress());
+}
+
+void TFrameHome::menuButtonClick(QToolButton *button)
+{
+    if (!m_pane)
+        return;
+    const QList<QAction *> items = m_pane->PopupMenu1->actions();
+    const int index = button->property("Tag").toInt();
+    if (index >= 0 && index < items.size() && items.at(index)->isEnabled())
+        items.at(index)->trigger();
+}
+
+void TFrameHome::searchClick()
+{
+    Navigate(MyWeb, LookAddress(edtSearch->text()));
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QFrame>
+
+class QLineEdit;
+class QToolBar;
+class QToolButton;
+class QWebEngineView;
+class TFrameWebEx;
+
+// The "浏览" tab: a tool bar over a full browser pane. Other panels open addresses here
+// through GetWeb and OpenInBrowser.
+class TFrameHome : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit TFrameHome(QWidget *parent = nullptr);
+
+    // Builds the pane with an empty address, then shows the home page.
+    void Init();
+    void ShowHomePage();
+
+    QToolBar *sToolBar1;
+    QToolButton *btnBack;    // Tag 1
+    QToolButton *btnForward; // Tag 2
+    QToolButton *btnRefresh; // Tag 0
+    QToolButton *btnHome;    // 导航
+    QToolButton *btnHelp;    // 帮助
+    QLineEdit *edtSearch;
+    QToolButton *btnSearch; // 百度一下
+
+    QWebEngineView *MyWeb = nullptr;
+
+private:
+    // Clicks the pane's menu item at the button's Tag; a disabled item does nothing.
+    void menuButtonClick(QToolButton *button);
+    void searchClick();
+
+    TFrameWebEx *m_pane = nullptr;
+};
+
+extern TFrameHome *FrameHome;

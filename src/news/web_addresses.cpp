@@ -1,0 +1,30 @@
+#include "web_addresses.h"
+
+#include "config.h"
+#include "url_encode.h"
+
+QString GoodNewsAddress(int pageType, const QString &code)
+{
+    return SiteUrl(QStringLiteral("Message.htm?type=%1&code=%2").arg(QString::number(pageType), code));
+}
+
+QString LookAddress(const QString &searchText)
+{
+    const QString text = searchText.isEmpty() ? QStringLiteral("^_^") : searchText;
+    return UrlEncode(SiteUrl(QStringLiteral("Look.aspx?S=") + text));
+}
+
+QString HelpAddress()
+{
+    return SiteUrl(QStringLiteral("Thanks.aspx"));
+}
+
+QString InsiderAddress()
+{
+    return SiteUrl(QStringLiteral("TarselCan.aspx"));
+}
+
+QString HomePageAddress()
+{
+    return TarselConfig::current().publicSiteRoot + QStringLiteral("nn.htm");
+}

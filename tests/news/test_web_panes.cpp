@@ -1,0 +1,238 @@
+// The reusable browser panes and the page helpers, on pages of the fixture server.
+
+#include "browser_helpers.h"
+#include "fixture_server.h"
+#include "frame_web.h"
+#include "frame_web_ex.h"
+#include "http_fetch.h"
+#include "web_test_support.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWebEngineView>
+
+namespace
+{
+
+const QByteArray kLinksPage =
+    "<html><body style='margin:0'>"
+    "<a id=popup href='/target.htm' target='_blank' style='display:block;height:40px'>new window</a>"
+    "<button id=late style='display:block;height:40px' "
+    "onclick=\"setTimeout(function(){window.open('/late.htm')},2000)\">later</button>"
+    "<input id=box style='display:block;height:30px'>"
+    "</body></html>";
+
+} // namespace
+
+class TestWebPanes : public QObject
+{
+    Q_OBJECT
+
+private:
+    FixtureServer m_srv;
+    std::unique_ptr<QWidget> m_window;
+
+    QString url(const char *path) const { return m_srv.baseUrl() + QString::fromLatin1(path); }
+
+    // A shown window holding one full pane.
+    TFrameWebEx *newPane(const QString &address)
+    {
+        m_window = std::make_unique<QWidget>();
+        m_window->resize(600, 400);
+        QWebEngineView *web = NewWebEx(m_window.get(), address);
+        m_window->show();
+        return WebExOf(web);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        UseTemporaryDataFolder();
+        QVERIFY(m_srv.start());
+        InstallSiteConfig(m_srv);
+        ServeHtml(m_srv, "/links.htm", kLinksPage);
+        for (const char *page : {"/target.htm", "/late.htm", "/a.htm", "/b.htm"})
+            ServeHtml(m_srv, page,
+                      QByteArray("<html><head><title>") + page + "</title></head><body>" + page +
+                          "</body></html>");
+        m_srv.route("/missing.htm", FixtureReply{.status = 404, .body = "<html>gone</html>"});
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        m_srv.clearRequests();
+    }
+
+    void clickedNewWindowLinkOpensInSamePane()
+    {
+        TFrameWebEx *pane = newPane(url("/links.htm"));
+        QVERIFY(WaitForPage(pane->MyWeb, url("/links.htm")));
+        QCOMPARE(m_srv.requests().first().header("User-Agent"), QByteArray(kTarselUserAgent));
+        const int windows = QApplication::topLevelWidgets().size();
+
+        QVERIFY(ClickElement(pane->MyWeb, QStringLiteral("popup")));
+        QVERIFY(WaitForPage(pane->MyWeb, url("/target.htm")));
+        QCOMPARE(QApplication::topLevelWidgets().size(), windows);
+    }
+
+    void scriptWindowTwoSecondsAfterClickGetsNothing()
+    {
+        TFrameWebEx *pane = newPane(url("/links.htm"));
+        QVERIFY(WaitForPage(pane->MyWeb, url("/links.htm")));
+        QVERIFY(ClickElement(pane->MyWeb, QStringLiteral("late")));
+        Pause(2600);
+        QCOMPARE(pane->MyWeb->url().toString(), url("/links.htm"));
+        QCOMPARE(RequestCount(m_srv, "/late.htm"), 0);
+    }
+
+    void plainPaneOpensClickedNewWindowSeparately()
+    {
+        m_window = std::make_unique<QWidget>();
+        m_window->resize(400, 300);
+        QWebEngineView *web = NewWeb(m_window.get(), url("/links.htm"));
+        m_window->show();
+        QVERIFY(WaitForPage(web, url("/links.htm")));
+        QVERIFY(ClickElement(web, QStringLiteral("popup")));
+        QWidget *opened = nullptr;
+        QVERIFY(WaitUntil([&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                opened = w->objectName() == QLatin1String("TarselBrowserWindow") ? w : opened;
+            return opened != nullptr;
+        }));
+        QCOMPARE(web->url().toString(), url("/links.htm"));
+        QVERIFY(WaitForPage(opened->findChild<QWebEngineView *>(), url("/target.htm")));
+        delete opened;
+    }
+
+    void ctrlNAndWindowCloseChangeNothing()
+    {
+        TFrameWebEx *pane = newPane(url("/links.htm"));
+        QVERIFY(WaitForPage(pane->MyWeb, url("/links.htm")));
+        RunJs(pane->MyWeb, QStringLiteral("window.keys='';document.addEventListener('keydown',"
+                                          "function(e){if(e.key.length==1)window.keys+=e.key;});"));
+        QVERIFY(ClickElement(pane->MyWeb, QStringLiteral("box")));
+        QTest::keyClick(pane->MyWeb->focusProxy(), Qt::Key_N, Qt::ControlModifier);
+        QTest::keyClick(pane->MyWeb->focusProxy(), Qt::Key_A);
+        // The page saw the plain key but never the Ctrl+N.
+        QVERIFY(WaitUntil([&] {
+            return RunJs(pane->MyWeb, QStringLiteral("window.keys")).toString() == QLatin1String("a");
+        }));
+
+        RunJs(pane->MyWeb, QStringLiteral("window.close()"));
+        Pause(300);
+        QVERIFY(pane->isVisible());
+        QCOMPARE(pane->MyWeb->url().toString(), url("/links.htm"));
+    }
+
+    void historyItemsFollowNavigation()
+    {
+        TFrameWebEx *pane = newPane(QString());
+        QVERIFY(!pane->N2->isEnabled());
+        QVERIFY(!pane->N3->isEnabled());
+
+        pane->Go(url("/a.htm"));
+        QVERIFY(WaitForPage(pane->MyWeb, url("/a.htm")));
+        QVERIFY(!pane->N2->isEnabled()); // the first page has nothing behind it
+        pane->Go(url("/b.htm"));
+        QVERIFY(WaitForPage(pane->MyWeb, url("/b.htm")));
+        QVERIFY(WaitUntil([&] { return pane->N2->isEnabled(); }));
+        QVERIFY(!pane->N3->isEnabled());
+
+        pane->N2->trigger();
+        QVERIFY(WaitForPage(pane->MyWeb, url("/a.htm")));
+        QVERIFY(WaitUntil([&] { return pane->N3->isEnabled(); }));
+        QVERIFY(!pane->N2->isEnabled());
+
+        pane->N3->trigger();
+        QVERIFY(WaitForPage(pane->MyWeb, url("/b.htm")));
+        QVERIFY(WaitUntil([&] { return pane->N2->isEnabled(); }));
+        QVERIFY(!pane->N3->isEnabled());
+    }
+
+    void failedLoadLeavesBlankPage_data()
+    {
+        QTest::addColumn<bool>("plainPane");
+        QTest::addColumn<QString>("address");
+        // A port that just stopped listening refuses the connection.
+        FixtureServer closed;
+        closed.start();
+        const QString refused = closed.baseUrl() + QStringLiteral("/x.htm");
+        closed.stop();
+        QTest::newRow("full pane, refused") << false << refused;
+        QTest::newRow("full pane, http 404") << false << url("/missing.htm");
+        QTest::newRow("plain pane, refused") << true << refused;
+        QTest::newRow("plain pane, http 404") << true << url("/missing.htm");
+    }
+
+    void failedLoadLeavesBlankPage()
+    {
+        QFETCH(bool, plainPane);
+        QFETCH(QString, address);
+        m_window = std::make_unique<QWidget>();
+        m_window->resize(400, 300);
+        QWebEngineView *web =
+            plainPane ? NewWeb(m_window.get(), url("/a.htm")) : NewWebEx(m_window.get(), url("/a.htm"));
+        m_window->show();
+        QVERIFY(WaitForPage(web, url("/a.htm")));
+        if (plainPane)
+            WebPaneOf(web)->Go(address);
+        else
+            WebExOf(web)->Go(address);
+        QVERIFY(WaitForPage(web, QStringLiteral("about:blank")));
+        QCOMPARE(RunJs(web, QStringLiteral("document.body ? document.body.innerText : ''")).toString(),
+                 QString());
+    }
+
+    void paneNamedAfterControlsAlreadyInParent()
+    {
+        QWidget parent;
+        auto *layout = new QVBoxLayout(&parent);
+        layout->addWidget(new QLabel(QStringLiteral("one")));
+        layout->addWidget(new QLabel(QStringLiteral("two")));
+        QWebEngineView *web = NewWebEx(&parent, QString());
+        TFrameWebEx *pane = WebExOf(web);
+        QVERIFY(pane);
+        QCOMPARE(pane->objectName(), QStringLiteral("WebEx3"));
+        QCOMPARE(pane->parentWidget(), &parent);
+        QCOMPARE(layout->indexOf(pane), 2);
+    }
+
+    void showHtmlKeepsChineseTextWithoutAddress()
+    {
+        TFrameWebEx *pane = newPane(QString());
+        QSignalSpy loaded(pane->MyWeb, &QWebEngineView::loadFinished);
+        ShowHtml(pane->MyWeb, QStringLiteral("<html><body><p id=t>请稍等...沪深股市</p></body></html>"));
+        QVERIFY(loaded.wait(10000));
+        QCOMPARE(RunJs(pane->MyWeb, QStringLiteral("document.getElementById('t').textContent")).toString(),
+                 QStringLiteral("请稍等...沪深股市"));
+        QVERIFY(!pane->MyWeb->url().scheme().startsWith(QStringLiteral("http")));
+        QVERIFY(m_srv.requests().isEmpty());
+
+        QLabel notABrowser;
+        ShowHtml(&notABrowser, QStringLiteral("<p>x</p>")); // shows nothing, reports nothing
+        ShowHtml(nullptr, QStringLiteral("<p>x</p>"));
+    }
+
+    void openInIeWindowIsBareWindowLivingOnItsOwn()
+    {
+        QPointer<QWidget> window = OpenInIeWindow(url("/a.htm"));
+        QVERIFY(window);
+        QVERIFY(window->isWindow());
+        QVERIFY(window->testAttribute(Qt::WA_DeleteOnClose));
+        QCOMPARE(window->size(), QSize(800, 600));
+        QCOMPARE(window->pos(), QPoint(0, 0));
+        QVERIFY(WaitForRequest(m_srv, "/a.htm"));
+        QVERIFY(WaitUntil([&] { return window->windowTitle() == QLatin1String("/a.htm"); }));
+        window->close();
+        QTRY_VERIFY(window.isNull()); // QTest's wait runs the deferred deletion
+    }
+};
+
+QTEST_MAIN(TestWebPanes)
+#include "test_web_panes.moc"
