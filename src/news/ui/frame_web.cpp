@@ -8,7 +8,6 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QVBoxLayout>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
@@ -38,14 +37,7 @@ QWebEngineScript noTextSelectScript()
 
 TFrameWeb::TFrameWeb(QWidget *parent) : QFrame(parent)
 {
-    setFrameShape(QFrame::NoFrame);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-
-    MyWeb = new QWebEngineView(this);
-    MyWeb->setObjectName(QStringLiteral("MyWeb"));
-    MyWeb->setPage(new TarselWebPage(MyWeb));
-    layout->addWidget(MyWeb);
+    MyWeb = FillPaneWithBrowser(this);
     new PaneInputFilter(MyWeb); // swallows Ctrl+N
 
     PopupMenu1 = new QMenu(this);

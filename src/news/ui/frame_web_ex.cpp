@@ -44,14 +44,7 @@ QWebEnginePage::WebAction editActionOfTag(int tag)
 
 TFrameWebEx::TFrameWebEx(QWidget *parent) : QFrame(parent)
 {
-    setFrameShape(QFrame::NoFrame);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-
-    MyWeb = new QWebEngineView(this);
-    MyWeb->setObjectName(QStringLiteral("MyWeb"));
-    MyWeb->setPage(new TarselWebPage(MyWeb));
-    layout->addWidget(MyWeb);
+    MyWeb = FillPaneWithBrowser(this);
     m_input = new PaneInputFilter(MyWeb);
 
     PopupMenu1 = new QMenu(this);

@@ -2,8 +2,11 @@
 
 #include "web_profile.h"
 
+#include <QFrame>
+#include <QVBoxLayout>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineSettings>
+#include <QWebEngineView>
 
 TarselWebPage::TarselWebPage(QObject *parent) : QWebEnginePage(TarselWebProfile(), parent)
 {
@@ -13,4 +16,16 @@ TarselWebPage::TarselWebPage(QObject *parent) : QWebEnginePage(TarselWebProfile(
         if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus)
             load(BlankPage());
     });
+}
+
+QWebEngineView *FillPaneWithBrowser(QFrame *pane)
+{
+    pane->setFrameShape(QFrame::NoFrame);
+    auto *layout = new QVBoxLayout(pane);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *view = new QWebEngineView(pane);
+    view->setObjectName(QStringLiteral("MyWeb"));
+    view->setPage(new TarselWebPage(view));
+    layout->addWidget(view);
+    return view;
 }

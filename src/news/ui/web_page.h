@@ -11,3 +11,9 @@ class TarselWebPage : public QWebEnginePage
 public:
     explicit TarselWebPage(QObject *parent = nullptr);
 };
+
+class QFrame;
+class QWebEngineView;
+
+// Fills a pane (a frame without border) with one browser on a TarselWebPage and returns it.
+QWebEngineView *FillPaneWithBrowser(QFrame *pane);
