@@ -158,6 +158,8 @@ void TFormTarsel::buildTabs()
     m_mainBar = pcMain->buttonBar();
     for (const TabDef &t : kMainTabs)
         m_pcMain->addTab(makeSheet(t.sheet), ImageList::shared().icon(t.icon), QString::fromUtf8(t.caption));
+    // Small tab icons keep the tab strip 22 pixels high.
+    m_pcMain->setIconSize(QSize(16, 16));
     m_mainBar->setButtonTab(int(MainTab::LeftPaneButton));
     m_mainBar->setButtonTab(int(MainTab::More));
     m_pcMain->setTabToolTip(int(MainTab::LeftPaneButton), QStringLiteral("显示/隐藏左栏"));
