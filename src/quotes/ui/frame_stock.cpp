@@ -32,9 +32,9 @@ constexpr int kUrlRole = Qt::UserRole + 2;
 
 // Pictures of the shared image list.
 constexpr int kIconSearch = 18;
-constexpr int kIconAdd = 5;
+constexpr int kIconAdd = 1;
 constexpr int kIconProfit = 16;
-constexpr int kIconDelete = 6;
+constexpr int kIconDelete = 7;
 
 constexpr int kButtonWidth = 52;
 constexpr int kNumberColumnWidth = 60;
