@@ -4,6 +4,7 @@
 #include "fetch_canceller.h"
 #include "text_codec.h"
 
+#include <QDateTime>
 #include <QFile>
 
 #include <curl/curl.h>
@@ -64,6 +65,17 @@ public:
         curl_easy_cleanup(h);
     }
 
+    // After a reply that set a cookie: written at most once a minute (and always at shutdown),
+    // since many sites set cookies on every reply.
+    void saveSoon()
+    {
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        qint64 last = m_lastSave.load();
+        if (now - last < kSaveIntervalMs || !m_lastSave.compare_exchange_strong(last, now))
+            return;
+        save();
+    }
+
     void save()
     {
         std::lock_guard lock(m_fileMutex);
@@ -104,6 +116,8 @@ private:
     CURLSH *m_share = nullptr;
     std::mutex m_fileMutex;
     QByteArray m_path;
+    static constexpr qint64 kSaveIntervalMs = 60 * 1000;
+    std::atomic<qint64> m_lastSave{0};
 };
 
 struct Transfer {
@@ -230,7 +244,7 @@ bool perform(const QString &address, const QString &extraHeader, bool withTimeou
     curl_slist_free_all(headers);
 
     if (transfer.setCookie)
-        CookieJar::instance().save();
+        CookieJar::instance().saveSoon();
     return ok && !aborted && !transfer.tooLarge;
 }
 
