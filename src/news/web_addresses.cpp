@@ -3,6 +3,8 @@
 #include "config.h"
 #include "url_encode.h"
 
+#include <QUrl>
+
 QString GoodNewsAddress(int pageType, const QString &code)
 {
     return SiteUrl(QStringLiteral("Message.htm?type=%1&code=%2").arg(QString::number(pageType), code));
@@ -11,7 +13,10 @@ QString GoodNewsAddress(int pageType, const QString &code)
 QString LookAddress(const QString &searchText)
 {
     const QString text = searchText.isEmpty() ? QStringLiteral("^_^") : searchText;
-    return UrlEncode(SiteUrl(QStringLiteral("Look.aspx?S=") + text));
+    // The text is one query value: "&", "=", "+" and "#" in it are encoded too, so that "AT&T"
+    // stays one search instead of becoming two parameters.
+    return UrlEncode(SiteUrl(QStringLiteral("Look.aspx?S="))) +
+           QString::fromLatin1(QUrl::toPercentEncoding(text));
 }
 
 QString HelpAddress()

@@ -67,6 +67,9 @@ private Q_SLOTS:
             << QStringLiteral("a b") << QStringLiteral("http://own.test/1/Look.aspx?S=a%20b");
         QTest::newRow("blank only is not empty")
             << QStringLiteral(" ") << QStringLiteral("http://own.test/1/Look.aspx?S=%20");
+        QTest::newRow("query characters stay in the value")
+            << QStringLiteral("AT&T 1+1=2#x")
+            << QStringLiteral("http://own.test/1/Look.aspx?S=AT%26T%201%2B1%3D2%23x");
     }
 
     void searchAddressIsEncodedWhole()
