@@ -2,40 +2,14 @@
 
 #include <curl/curl.h>
 
-#include <set>
-
 namespace
 {
-
 thread_local FetchCanceller *tlsBound = nullptr;
-
-std::atomic<bool> gAllCancelled{false};
-
-// Every live canceller, so that shutdown can wake all fetches at once.
-std::mutex &registryMutex()
-{
-    static std::mutex m;
-    return m;
-}
-std::set<FetchCanceller *> &registry()
-{
-    static std::set<FetchCanceller *> r;
-    return r;
-}
-
 } // namespace
 
-FetchCanceller::FetchCanceller()
-{
-    std::lock_guard lock(registryMutex());
-    registry().insert(this);
-}
+FetchCanceller::FetchCanceller() = default;
 
-FetchCanceller::~FetchCanceller()
-{
-    std::lock_guard lock(registryMutex());
-    registry().erase(this);
-}
+FetchCanceller::~FetchCanceller() = default;
 
 void FetchCanceller::cancel()
 {
@@ -68,17 +42,4 @@ FetchCanceller &FetchCanceller::forCurrentThread()
 void FetchCanceller::bindToCurrentThread(FetchCanceller *canceller)
 {
     tlsBound = canceller;
-}
-
-void FetchCanceller::cancelAll()
-{
-    gAllCancelled.store(true, std::memory_order_release);
-    std::lock_guard lock(registryMutex());
-    for (FetchCanceller *c : registry())
-        c->cancel();
-}
-
-bool FetchCanceller::allCancelled()
-{
-    return gAllCancelled.load(std::memory_order_acquire);
 }

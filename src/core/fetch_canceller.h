@@ -25,10 +25,6 @@ public:
     static FetchCanceller &forCurrentThread();
     static void bindToCurrentThread(FetchCanceller *canceller);
 
-    // Cancels every fetch in flight in the process and every later one: the last step of shutdown.
-    static void cancelAll();
-    static bool allCancelled();
-
 private:
     std::atomic<bool> m_cancelled{false};
     std::mutex m_mutex;

@@ -159,7 +159,7 @@ bool perform(const QString &address, const QString &extraHeader, bool withTimeou
 {
     initCurlOnce();
     FetchCanceller &canceller = FetchCanceller::forCurrentThread();
-    if (canceller.isCancelled() || FetchCanceller::allCancelled())
+    if (canceller.isCancelled())
         return false;
 
     CURL *easy = curl_easy_init();
@@ -226,12 +226,12 @@ bool perform(const QString &address, const QString &extraHeader, bool withTimeou
             }
             break;
         }
-        if (canceller.isCancelled() || FetchCanceller::allCancelled()) {
+        if (canceller.isCancelled()) {
             aborted = true;
             break;
         }
         curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
-        if (canceller.isCancelled() || FetchCanceller::allCancelled()) {
+        if (canceller.isCancelled()) {
             aborted = true;
             break;
         }

@@ -14,7 +14,7 @@ void WaitPumping(int ms)
     clock.start();
     FetchCanceller &canceller = FetchCanceller::forCurrentThread();
     while (clock.elapsed() < ms) {
-        if (canceller.isCancelled() || FetchCanceller::allCancelled())
+        if (canceller.isCancelled())
             return;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         QThread::msleep(1);
