@@ -14,6 +14,7 @@
 #include "tarsel_application.h"
 #include "termination_signals.h"
 #include "thread_base.h"
+#include "video_panel.h"
 #include "web_panels.h"
 #include "web_update_thread.h"
 
@@ -63,6 +64,7 @@ int main(int argc, char *argv[])
     // Panels register with the window before it is built; it creates some of them at once.
     RegisterQuotesPanels();
     RegisterWebPanels();
+    RegisterVideoPanel();
     Shell().openInOwnWindow = [](const QString &address) { OpenInIeWindow(address); };
 
     // A newer build, verified, is installed by a script once the window has closed normally.

@@ -44,3 +44,6 @@ INSERT INTO Eye ([Type], [Index], [Value]) VALUES
     (1, 1, 0), (1, 2, 0), (1, 3, 0), (1, 4, 0), (1, 5, 0),
     (1, 6, 0), (1, 7, 0), (1, 8, 0), (1, 9, 0), (1, 10, 0),
     (2, 1, 1);
+
+-- Radio and TV channels (music): none delivered. The player page decides which Fn values it
+-- plays, and a row goes in only with a value that page is known to take.
