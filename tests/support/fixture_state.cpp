@@ -17,6 +17,7 @@ QByteArray contentTypeFor(const QByteArray &path)
         {".png", "image/png"},         {".gif", "image/gif"},
         {".jpg", "image/jpeg"},        {".jpeg", "image/jpeg"},
         {".svg", "image/svg+xml"},
+        {".aspx", "text/html"}, // pages of the own web service
     };
     const QByteArray lower = path.toLower();
     for (const auto &[suffix, type] : types) {

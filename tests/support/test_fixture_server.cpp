@@ -264,6 +264,8 @@ private Q_SLOTS:
             << QByteArray("application/octet-stream");
         QTest::newRow("html in a folder")
             << QByteArray("/news/page.html?id=3") << 200 << QByteArray("<p>n</p>") << QByteArray("text/html");
+        QTest::newRow("own-service page")
+            << QByteArray("/news/Look.aspx?S=1") << 200 << QByteArray("<p>a</p>") << QByteArray("text/html");
         QTest::newRow("percent-encoded name")
             << QByteArray("/a%20b.json") << 200 << QByteArray("{}") << QByteArray("application/json");
         QTest::newRow("route wins over file")
@@ -289,6 +291,7 @@ private Q_SLOTS:
         QVERIFY(write("root/quote?code=1", "exact file"));
         QVERIFY(write("root/quote", "path file"));
         QVERIFY(write("root/news/page.html", "<p>n</p>"));
+        QVERIFY(write("root/news/Look.aspx", "<p>a</p>"));
         QVERIFY(write("root/a b.json", "{}"));
         QVERIFY(write("root/routed", "from file"));
         QVERIFY(write("secret", "outside"));
