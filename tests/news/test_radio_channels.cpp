@@ -1,6 +1,7 @@
 // The video panel's plain logic: grouping channels into submenus, the channel look-up in the
 // store and the script handed to the player page.
 
+#include "music_table.h"
 #include "radio_channels.h"
 #include "store.h"
 
@@ -37,14 +38,6 @@ private:
     QTemporaryDir m_dir;
     TMyDm m_dm;
 
-    void fill(const QList<RadioChannel> &rows)
-    {
-        QVERIFY(m_dm.ExecuteSql(QStringLiteral("DELETE FROM music")));
-        for (const RadioChannel &r : rows)
-            QVERIFY(m_dm.ExecuteSql(QStringLiteral("INSERT INTO music (P, Cn, Fn) VALUES (?, ?, ?)"),
-                                    {r.group, r.name, r.fn}));
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
@@ -75,7 +68,8 @@ private Q_SLOTS:
 
     void readsRowsOrderedByGroup()
     {
-        fill({{"B", "b1", "fb1"}, {"A", "a1", "fa1"}, {"B", "b2", "fb2"}, {"A", "a2", "fa2"}});
+        QVERIFY(FillMusicTable(
+            m_dm, {{"B", "b1", "fb1"}, {"A", "a1", "fa1"}, {"B", "b2", "fb2"}, {"A", "a2", "fa2"}}));
         QCOMPARE(describe(GroupRadioChannels(ReadRadioChannels())), QStringLiteral("A:a1,a2|B:b1,b2"));
     }
 
@@ -101,16 +95,16 @@ private Q_SLOTS:
     {
         QFETCH(QString, name);
         QFETCH(QString, fn);
-        fill({{"电视", "中央一台", "cctv1"},
-              {"电视", "He said \"hi\"", "quoted"},
-              {"电视", "it's", "apostrophe"},
-              {"电台", "静音", ""}});
+        QVERIFY(FillMusicTable(m_dm, {{"电视", "中央一台", "cctv1"},
+                                      {"电视", "He said \"hi\"", "quoted"},
+                                      {"电视", "it's", "apostrophe"},
+                                      {"电台", "静音", ""}}));
         QCOMPARE(FindChannelFn(name), fn);
     }
 
     void withoutStoreNothingIsFound()
     {
-        fill({{"A", "a1", "fa1"}});
+        QVERIFY(FillMusicTable(m_dm, {{"A", "a1", "fa1"}}));
         MyDm = nullptr;
         const bool empty = ReadRadioChannels().isEmpty() && FindChannelFn(QStringLiteral("a1")).isEmpty();
         TMyDm closed; // a module whose store failed to open

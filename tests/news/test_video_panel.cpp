@@ -4,6 +4,7 @@
 #include "fixture_server.h"
 #include "form_tv.h"
 #include "frame_vidio.h"
+#include "music_table.h"
 #include "setting_class.h"
 #include "shell.h"
 #include "store.h"
@@ -22,16 +23,7 @@
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
-namespace
-{
-
-struct Row {
-    QString group, name, fn;
-};
-
-} // namespace
-
-Q_DECLARE_METATYPE(QList<Row>)
+Q_DECLARE_METATYPE(QList<RadioChannel>)
 
 namespace
 {
@@ -93,14 +85,6 @@ private:
 
     QString playerUrl() const { return m_srv.baseUrl() + QStringLiteral("/1/Vidio2.aspx"); }
 
-    void fill(const QList<Row> &rows)
-    {
-        QVERIFY(m_dm.ExecuteSql(QStringLiteral("DELETE FROM music")));
-        for (const Row &r : rows)
-            QVERIFY(m_dm.ExecuteSql(QStringLiteral("INSERT INTO music (P, Cn, Fn) VALUES (?, ?, ?)"),
-                                    {r.group, r.name, r.fn}));
-    }
-
     // What the page's loadVidio has been given so far, as a JSON text of [fn, option] pairs.
     QString played(QWebEngineView *web)
     {
@@ -151,20 +135,20 @@ private Q_SLOTS:
 
     void menuHasOneSubmenuPerGroup_data()
     {
-        QTest::addColumn<QList<Row>>("rows");
+        QTest::addColumn<QList<RadioChannel>>("rows");
         QTest::addColumn<QString>("menu");
-        QTest::newRow("A A B") << QList<Row>{{"B", "b1", "1"}, {"A", "a1", "2"}, {"A", "a2", "3"}}
+        QTest::newRow("A A B") << QList<RadioChannel>{{"B", "b1", "1"}, {"A", "a1", "2"}, {"A", "a2", "3"}}
                                << "A:a1,a2|B:b1";
-        QTest::newRow("no rows") << QList<Row>{} << "";
+        QTest::newRow("no rows") << QList<RadioChannel>{} << "";
         // "&" would mark a shortcut letter; it stays a visible "&".
-        QTest::newRow("ampersand") << QList<Row>{{"R&B", "A&B", "1"}} << "R&&B:A&&B";
+        QTest::newRow("ampersand") << QList<RadioChannel>{{"R&B", "A&B", "1"}} << "R&&B:A&&B";
     }
 
     void menuHasOneSubmenuPerGroup()
     {
-        QFETCH(QList<Row>, rows);
+        QFETCH(QList<RadioChannel>, rows);
         QFETCH(QString, menu);
-        fill(rows);
+        QVERIFY(FillMusicTable(m_dm, rows));
         VideoSheet sheet;
         QCOMPARE(describeMenu(sheet.frame->pmMusic), menu);
         QCOMPARE(sheet.frame->sSpeedButton6->menu(), sheet.frame->pmMusic);
@@ -187,9 +171,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, caption);
         QFETCH(QString, fn);
-        fill({{"电视", "中央一台", "cctv1"},
-              {"电视", "He said \"hi\", it's", "x\"y'z\\');alert(1);//"},
-              {"电视", "A&B", "a&b</script>\n"}});
+        QVERIFY(FillMusicTable(m_dm, {{"电视", "中央一台", "cctv1"},
+                                      {"电视", "He said \"hi\", it's", "x\"y'z\\');alert(1);//"},
+                                      {"电视", "A&B", "a&b</script>\n"}}));
         VideoSheet sheet;
         QVERIFY(WaitForPage(sheet.frame->MyWeb, playerUrl()));
         QAction *item = findItem(sheet.frame->pmMusic, caption);
@@ -211,7 +195,8 @@ private Q_SLOTS:
     void channelWithoutFnDoesNothing()
     {
         QFETCH(QString, name);
-        fill({{"电台", "静音", ""}, {"电台", "无值", QString()}, {"电台", "有声", "fm1"}});
+        QVERIFY(FillMusicTable(m_dm,
+                               {{"电台", "静音", ""}, {"电台", "无值", QString()}, {"电台", "有声", "fm1"}}));
         QVERIFY(m_dm.ExecuteSql(QStringLiteral("UPDATE music SET Fn=NULL WHERE Cn='无值'")));
         VideoSheet sheet;
         QVERIFY(WaitForPage(sheet.frame->MyWeb, playerUrl()));
@@ -223,7 +208,7 @@ private Q_SLOTS:
 
     void nothingBeforeThePageHasADocument()
     {
-        fill({{"电台", "有声", "fm1"}});
+        QVERIFY(FillMusicTable(m_dm, {{"电台", "有声", "fm1"}}));
         QFile page(QStringLiteral(TARSEL_FIXTURES_DIR "/tarsel_site/1/Vidio2.aspx"));
         QVERIFY(page.open(QIODevice::ReadOnly));
         m_srv.route("/1/Vidio2.aspx", FixtureReply{.body = page.readAll(),
@@ -243,7 +228,7 @@ private Q_SLOTS:
 
     void popOutKeepsThePageAndItsPlace()
     {
-        fill({{"电台", "有声", "fm1"}});
+        QVERIFY(FillMusicTable(m_dm, {{"电台", "有声", "fm1"}}));
         setTvGeometry(100, 100, 300, 400);
         VideoSheet sheet;
         TFrameVidio *frame = sheet.frame;
@@ -339,7 +324,7 @@ private Q_SLOTS:
 
     void tabIsPainted()
     {
-        fill({{"电台", "有声", "fm1"}});
+        QVERIFY(FillMusicTable(m_dm, {{"电台", "有声", "fm1"}}));
         VideoSheet sheet;
         QVERIFY(WaitForPage(sheet.frame->MyWeb, playerUrl()));
         // The player's black screen shows in a grab of the window.
