@@ -10,3 +10,12 @@ std::optional<double> ReadDecimal(const QString &text)
         return std::nullopt;
     return value;
 }
+
+std::optional<double> ReadDecimal(QStringView text)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}

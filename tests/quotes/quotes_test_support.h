@@ -33,7 +33,7 @@ inline void useServer(const FixtureServer &srv)
 {
     TarselConfig c;
     for (Service s : {Service::SinaQuotes, Service::SinaPages, Service::NeteaseMoneyFeed, Service::DdxData,
-                      Service::EastmoneySuggest})
+                      Service::EastmoneySuggest, Service::TencentQuotes})
         c.setServiceBase(s, srv.baseUrl());
     TarselConfig::install(c);
 }

@@ -92,8 +92,9 @@ void TestStockThread::cyclePostsFuturesThenStocks()
     QCOMPARE(m_sink.rows, QStringList({kFuturesRows[0], kFuturesRows[1], kFuturesRows[2],
                                        "0600000|浦发银行|10.50|1.23", "1000001|平安银行|11.07|-0.45"}));
     QCOMPARE(targetsOf(*m_srv), QStringList({kFuturesTarget, "/data/feed/0600000,1000001,money.api?11111"}));
-    for (const RecordedRequest &r : m_srv->requests())
-        QVERIFY(r.header("Referer").isEmpty());
+    // Sina's quote server wants a page of its own as the referrer; the money feed gets none.
+    QCOMPARE(m_srv->requests().at(0).header("Referer"), QByteArray("https://finance.sina.com.cn/"));
+    QVERIFY(m_srv->requests().at(1).header("Referer").isEmpty());
 }
 
 void TestStockThread::onlyFuturesStillAsksTheMoneyFeed()
