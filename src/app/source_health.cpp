@@ -44,7 +44,7 @@ TFormSourceHealth::TFormSourceHealth(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("TFormSourceHealth"));
     setWindowTitle(QStringLiteral("数据源状态"));
     setModal(false);
-    resize(900, 460);
+    resize(980, 600);
 
     lblSource = new QLabel(this);
     lvServices = new QTreeWidget(this);
@@ -54,7 +54,7 @@ TFormSourceHealth::TFormSourceHealth(QWidget *parent) : QDialog(parent)
     lvServices->setHeaderLabels({QStringLiteral("服务"), QStringLiteral("地址"), QStringLiteral("最近成功"),
                                  QStringLiteral("最近失败"), QStringLiteral("今日请求"),
                                  QStringLiteral("今日失败"), QStringLiteral("中位耗时")});
-    const int widths[] = {150, 210, 80, 170, 64, 64, 70};
+    const int widths[] = {175, 250, 80, 170, 64, 64, 70};
     for (int c = 0; c < int(std::size(widths)); ++c)
         lvServices->header()->resizeSection(c, widths[c]);
 

@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -35,6 +37,10 @@ std::vector<HealthRowText> DescribeFetchHealth(const std::vector<SlotHealth> &sl
         r.failing = h.failureStreak >= FetchHealth::kFailingStreak;
         rows.push_back(std::move(r));
     }
+    // The services that were asked come first, so the few that matter are not lost among the rest.
+    std::stable_partition(rows.begin(), rows.end(), [](const HealthRowText &r) {
+        return r.lastSuccess != kNone || r.lastFailure != kNone;
+    });
     return rows;
 }
 

@@ -21,6 +21,7 @@ struct HealthRowText {
 
 // A moment as the window shows it: "HH:mm:ss" today, "MM-dd HH:mm:ss" on another day.
 QString HealthTimeText(qint64 msSinceEpoch, qint64 nowMs);
+// One row per slot: first the slots that have been asked, then the others, each in slot order.
 std::vector<HealthRowText> DescribeFetchHealth(const std::vector<SlotHealth> &slots, qint64 nowMs);
 
 // The tooltip of the status-bar indicator: which services are failing, or that all answer.

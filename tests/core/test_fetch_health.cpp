@@ -281,7 +281,11 @@ void TestFetchHealth::rowsAsText()
     registry.SetWatchQuoteSource(QuoteSource::Sina);
 
     const auto rows = DescribeFetchHealth(registry.Snapshot(), now);
-    const HealthRowText &netease = rows.at(size_t(Service::NeteaseMoneyFeed));
+    // The two services asked come first, in slot order.
+    QCOMPARE(rows.at(0).service, QStringLiteral("SinaQuotes"));
+    QCOMPARE(rows.at(1).service, QStringLiteral("NeteaseMoneyFeed"));
+    QCOMPARE(rows.at(2).service, QStringLiteral("SinaPages"));
+    const HealthRowText &netease = rows.at(1);
     QCOMPARE(netease.service, QStringLiteral("NeteaseMoneyFeed"));
     QCOMPARE(netease.base, baseOf(m_srv, Service::NeteaseMoneyFeed));
     QCOMPARE(netease.lastSuccess, QStringLiteral("-"));
@@ -290,10 +294,10 @@ void TestFetchHealth::rowsAsText()
     QCOMPARE(netease.failures, QStringLiteral("3"));
     QCOMPARE(netease.median, QStringLiteral("250 ms"));
     QVERIFY(netease.failing);
-    const HealthRowText &sina = rows.at(size_t(Service::SinaQuotes));
+    const HealthRowText &sina = rows.at(0);
     QCOMPARE(sina.lastSuccess, QStringLiteral("11:59:59"));
     QVERIFY(!sina.failing);
-    QCOMPARE(rows.at(size_t(kOtherSlot)).service, QStringLiteral("Other"));
+    QCOMPARE(rows.back().service, QStringLiteral("Other"));
     QCOMPARE(HealthTimeText(now - 24 * 3600 * 1000, now).size(), QStringLiteral("MM-dd HH:mm:ss").size());
 
     QCOMPARE(FailingServicesText(registry.FailingSlots()),

@@ -35,6 +35,12 @@ void recordSuccess(Service s)
     FetchHealth::instance().Record(r);
 }
 
+const QTreeWidgetItem *rowOf(const TFormSourceHealth &form, const QString &service)
+{
+    const auto found = form.lvServices->findItems(service, Qt::MatchExactly, 0);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
 } // namespace
 
 class TestSourceHealth : public QObject
@@ -94,16 +100,18 @@ void TestSourceHealth::windowListsEveryServiceAndRefreshes()
     recordFailures(Service::NeteaseMoneyFeed, 3, 404);
     recordSuccess(Service::SinaQuotes);
     FetchHealth::instance().SetWatchQuoteSource(QuoteSource::Sina);
-    // The open window picks the changes up by itself.
-    const QTreeWidgetItem *netease = form.lvServices->topLevelItem(int(Service::NeteaseMoneyFeed));
-    QTRY_COMPARE_WITH_TIMEOUT(netease->text(5), QStringLiteral("3"), 3 * TFormSourceHealth::kRefreshMs);
-    QCOMPARE(netease->text(0), QStringLiteral("NeteaseMoneyFeed"));
+    // The open window picks the changes up by itself, the services asked at the top.
+    QTRY_COMPARE_WITH_TIMEOUT(form.lvServices->topLevelItem(1)->text(5), QStringLiteral("3"),
+                              3 * TFormSourceHealth::kRefreshMs);
+    const QTreeWidgetItem *netease = rowOf(form, QStringLiteral("NeteaseMoneyFeed"));
+    QCOMPARE(form.lvServices->indexOfTopLevelItem(const_cast<QTreeWidgetItem *>(netease)), 1);
     QCOMPARE(netease->text(1), TarselConfig::defaultServiceBase(Service::NeteaseMoneyFeed));
     QVERIFY(netease->text(3).endsWith(QStringLiteral("HTTP 404")));
     QCOMPARE(netease->text(4), QStringLiteral("3"));
     QCOMPARE(netease->text(6), QStringLiteral("40 ms"));
-    QVERIFY(netease->foreground(0).color() != form.lvServices->topLevelItem(0)->foreground(0).color());
-    const QTreeWidgetItem *sina = form.lvServices->topLevelItem(int(Service::SinaQuotes));
+    const QTreeWidgetItem *sina = rowOf(form, QStringLiteral("SinaQuotes"));
+    QCOMPARE(form.lvServices->indexOfTopLevelItem(const_cast<QTreeWidgetItem *>(sina)), 0);
+    QVERIFY(netease->foreground(0).color() != sina->foreground(0).color());
     QCOMPARE(sina->text(3), QStringLiteral("-"));
     QVERIFY(sina->text(2) != QStringLiteral("-"));
     QCOMPARE(form.lblSource->text(), QStringLiteral("自选股行情来源: sina (SinaQuotes)"));
