@@ -31,13 +31,38 @@ private:
     std::unordered_map<std::u16string_view, const QString *> m_map;
 };
 
+// Cuts the first count fields of a value separated by sep into fields; false when it has fewer.
+// The last one runs to the next separator or the end of the value.
+template <size_t N> bool CutFields(QStringView value, QChar sep, QStringView (&fields)[N])
+{
+    qsizetype from = 0;
+    size_t i = 0;
+    const qsizetype size = value.size();
+    for (qsizetype at = 0; at < size && i + 1 < N; ++at) {
+        if (value[at] == sep) {
+            fields[i++] = value.sliced(from, at - from);
+            from = at + 1;
+        }
+    }
+    if (i + 1 < N)
+        return false;
+    qsizetype end = from;
+    while (end < size && value[end] != sep)
+        ++end;
+    fields[i] = value.sliced(from, end - from);
+    return true;
+}
+
 // Walks a reply of lines "<prefix><key>="<value>";": calls f(key, value) for every line whose
 // value is closed by its second double quote. A line cut off before that quote is not reported.
 template <typename F> void ForEachQuotedLine(QStringView body, QStringView prefix, F &&f)
 {
     qsizetype pos = 0;
     while (true) {
-        const qsizetype start = body.indexOf(prefix, pos);
+        // Not indexOf(prefix): on a long body that builds a skip table on every call.
+        qsizetype start = pos;
+        while ((start = body.indexOf(prefix.front(), start)) >= 0 && !body.sliced(start).startsWith(prefix))
+            ++start;
         if (start < 0)
             return;
         const qsizetype keyStart = start + prefix.size();

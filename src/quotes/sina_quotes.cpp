@@ -30,14 +30,8 @@ QuoteStep ParseSinaQuotes(const QString &body, const QStringList &quoteCodes)
             return;
         // Only the first four fields are read; the rest of the line is not split.
         QStringView fields[kPrice + 1];
-        qsizetype from = 0;
-        for (int i = 0; i <= kPrice; ++i) {
-            const qsizetype comma = value.indexOf(QLatin1Char(','), from);
-            if (comma < 0 && i < kPrice)
-                return;
-            fields[i] = value.mid(from, (comma < 0 ? value.size() : comma) - from);
-            from = comma + 1;
-        }
+        if (!CutFields(value, QLatin1Char(','), fields))
+            return;
         const auto previousClose = ReadDecimal(fields[kPreviousClose]);
         const auto price = ReadDecimal(fields[kPrice]);
         if (!previousClose || !price || fields[kName].trimmed().isEmpty())

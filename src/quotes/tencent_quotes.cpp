@@ -31,14 +31,8 @@ QuoteStep ParseTencentQuotes(const QString &body, const QStringList &quoteCodes)
             return;
         // Fields up to the percent only; the rest of the line is not split.
         QStringView fields[kPercent + 1];
-        qsizetype from = 0;
-        for (int i = 0; i <= kPercent; ++i) {
-            const qsizetype tilde = value.indexOf(QLatin1Char('~'), from);
-            if (tilde < 0 && i < kPercent)
-                return;
-            fields[i] = value.mid(from, (tilde < 0 ? value.size() : tilde) - from);
-            from = tilde + 1;
-        }
+        if (!CutFields(value, QLatin1Char('~'), fields))
+            return;
         const auto price = ReadDecimal(fields[kPrice]);
         const auto previousClose = ReadDecimal(fields[kPreviousClose]);
         const auto percent = ReadDecimal(fields[kPercent]);

@@ -1,5 +1,6 @@
 // The watch list's quote sources: the Sina and Tencent readers, the order they are asked in, and
 // the worker falling back from one to the next on the fixture server.
+#include "decimal_text.h"
 #include "fetch_health.h"
 #include "messages.h"
 #include "quote_code.h"
@@ -39,7 +40,8 @@ protected:
     {
         if (int(e->type()) != WM_STOCK_QUOTES)
             return QObject::event(e);
-        if (const auto *q = static_cast<TMessageEvent *>(e)->Record<TStockQuote>(); q && q->Code.text() != q->Name.text())
+        if (const auto *q = static_cast<TMessageEvent *>(e)->Record<TStockQuote>();
+            q && q->Code.text() != q->Name.text())
             rows << QStringLiteral("%1|%2|%3|%4")
                         .arg(q->Code, q->Name, FormatFixed2(q->Price), FormatFixed2(q->Percent));
         return true;
@@ -84,6 +86,8 @@ private Q_SLOTS:
     void tencent_data();
     void tencent();
     void requests();
+    void decimals_data();
+    void decimals();
     void chooserKeepsTheSourceThatAnswered();
     void neteaseAnsweringIsTheOnlySourceAsked();
     void neteaseMissingFallsBackToSinaAndKeepsIt();
@@ -216,6 +220,42 @@ void TestQuoteSources::requests()
              m_srv->baseUrl() + "/data/feed/0600000,money.api?11111");
     QCOMPARE(MarketFormOf("1399001"), QStringLiteral("sz399001"));
     QCOMPARE(MarketFormOf("06000000"), QString());
+}
+
+void TestQuoteSources::decimals_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("readable");
+    QTest::addColumn<double>("value");
+    QTest::newRow("plain") << "10.50" << true << 10.5;
+    QTest::newRow("blanks") << " 3 " << true << 3.0;
+    QTest::newRow("signs") << "-0.45" << true << -0.45;
+    QTest::newRow("plus") << "+1.25" << true << 1.25;
+    QTest::newRow("exponent") << "1.5e3" << true << 1500.0;
+    QTest::newRow("two signs") << "+-1" << false << 0.0;
+    QTest::newRow("dashes") << "--" << false << 0.0;
+    QTest::newRow("empty") << "" << false << 0.0;
+    QTest::newRow("comma") << "1,5" << false << 0.0;
+    QTest::newRow("trailing text") << "1.5x" << false << 0.0;
+    QTest::newRow("hex") << "0x10" << false << 0.0;
+    QTest::newRow("infinity") << "inf" << false << 0.0;
+    QTest::newRow("not a number") << "nan" << false << 0.0;
+    QTest::newRow("full-width digit") << QStringLiteral("１") << false << 0.0;
+}
+
+// The quote-line reader and the one the other feeds use read every text alike.
+void TestQuoteSources::decimals()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, readable);
+    QFETCH(double, value);
+    const std::optional<double> fast = ReadDecimal(QStringView(text));
+    QCOMPARE(fast.has_value(), readable);
+    QCOMPARE(ReadDecimal(text).has_value(), readable);
+    if (readable) {
+        QCOMPARE(*fast, value);
+        QCOMPARE(*ReadDecimal(text), value);
+    }
 }
 
 void TestQuoteSources::chooserKeepsTheSourceThatAnswered()
