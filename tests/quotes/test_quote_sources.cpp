@@ -2,12 +2,9 @@
 // the worker falling back from one to the next on the fixture server.
 #include "decimal_text.h"
 #include "fetch_health.h"
-#include "messages.h"
-#include "quote_code.h"
 #include "quote_lines.h"
 #include "quote_sources.h"
 #include "quotes_test_support.h"
-#include "records.h"
 #include "sina_quotes.h"
 #include "stock_thread.h"
 #include "tencent_quotes.h"
@@ -17,36 +14,10 @@
 
 using namespace quotes_test;
 
+Q_DECLARE_METATYPE(QuoteSource)
+
 namespace
 {
-
-QStringList show(const QList<QuoteRow> &rows)
-{
-    QStringList out;
-    for (const QuoteRow &r : rows)
-        out << QStringLiteral("%1|%2|%3|%4")
-                   .arg(r.code, r.name, FormatFixed2(r.price), FormatFixed2(r.percent));
-    return out;
-}
-
-// Collects the stock rows posted to it (futures rows left out), as "code|name|price|percent".
-class QuoteSink : public QObject
-{
-public:
-    QStringList rows;
-
-protected:
-    bool event(QEvent *e) override
-    {
-        if (int(e->type()) != WM_STOCK_QUOTES)
-            return QObject::event(e);
-        if (const auto *q = static_cast<TMessageEvent *>(e)->Record<TStockQuote>();
-            q && q->Code.text() != q->Name.text())
-            rows << QStringLiteral("%1|%2|%3|%4")
-                        .arg(q->Code, q->Name, FormatFixed2(q->Price), FormatFixed2(q->Percent));
-        return true;
-    }
-};
 
 const QStringList kFutures = {QStringLiteral("美原油"), QStringLiteral("美黄金"), QStringLiteral("伦铜")};
 const QStringList kStocks = {"0000001", "1399001", "1399006", "0600000", "1000001"};
@@ -81,10 +52,8 @@ class TestQuoteSources : public QObject
 private Q_SLOTS:
     void init();
     void cleanup();
-    void sina_data();
-    void sina();
-    void tencent_data();
-    void tencent();
+    void readers_data();
+    void readers();
     void requests();
     void decimals_data();
     void decimals();
@@ -135,76 +104,67 @@ QStringList TestQuoteSources::quoteTargets() const
     return targets;
 }
 
-void TestQuoteSources::sina_data()
+void TestQuoteSources::readers_data()
 {
+    QTest::addColumn<QuoteSource>("source");
     QTest::addColumn<QString>("body");
     QTest::addColumn<QStringList>("codes");
     QTest::addColumn<QStringList>("rows");
+    const QuoteSource sina = QuoteSource::Sina;
+    const QuoteSource tencent = QuoteSource::Tencent;
 
-    QTest::newRow("watch list, GBK names, index codes")
-        << fixtureText("sina/quotes_watch.txt") << kStocks << kSinaRows;
-    QTest::newRow("suspended shows the previous close, unknown code skipped")
-        << fixtureText("sina/quotes_edge.txt") << QStringList{"0600000", "1000003", "1000002", "0000001"}
+    QTest::newRow("sina: watch list, GBK names, index codes")
+        << sina << fixtureText("sina/quotes_watch.txt") << kStocks << kSinaRows;
+    QTest::newRow("sina: suspended shows the previous close, unknown code skipped")
+        << sina << fixtureText("sina/quotes_edge.txt")
+        << QStringList{"0600000", "1000003", "1000002", "0000001"}
         << QStringList{"0600000|浦发银行|10.37|0.00", "1000002|万科Ａ|7.35|5.00",
                        "0000001|上证指数|3010.00|0.67"};
-    QTest::newRow("a reply cut mid-line keeps the lines before it")
-        << fixtureText("sina/quotes_cut.txt") << QStringList{"0600000", "1000001"}
+    QTest::newRow("sina: a reply cut mid-line keeps the lines before it")
+        << sina << fixtureText("sina/quotes_cut.txt") << QStringList{"0600000", "1000001"}
         << QStringList{"0600000|浦发银行|10.20|2.00"};
-    QTest::newRow("index sh000001 is not the stock sz000001")
-        << fixtureText("sina/quotes_watch.txt") << QStringList{"1000001"}
+    QTest::newRow("sina: index sh000001 is not the stock sz000001")
+        << sina << fixtureText("sina/quotes_watch.txt") << QStringList{"1000001"}
         << QStringList{"1000001|平安银行|10.89|-1.00"};
-    QTest::newRow("codes not asked for are skipped")
-        << fixtureText("sina/quotes_watch.txt") << QStringList{"0600000"}
+    QTest::newRow("sina: codes not asked for are skipped")
+        << sina << fixtureText("sina/quotes_watch.txt") << QStringList{"0600000"}
         << QStringList{"0600000|浦发银行|10.20|2.00"};
-    QTest::newRow("a 404 page") << QStringLiteral("<html>not found</html>") << kStocks << QStringList{};
-    QTest::newRow("empty") << QString() << kStocks << QStringList{};
-    QTest::newRow("too few fields, unreadable price")
+    QTest::newRow("sina: a 404 page")
+        << sina << QStringLiteral("<html>not found</html>") << kStocks << QStringList{};
+    QTest::newRow("sina: empty") << sina << QString() << kStocks << QStringList{};
+    QTest::newRow("sina: too few fields, unreadable price")
+        << sina
         << QStringLiteral(
                "var hq_str_sh600000=\"浦发银行,10.0\";\nvar hq_str_sz000001=\"平安银行,1,1,--,1\";\n")
         << QStringList{"0600000", "1000001"} << QStringList{};
-    QTest::newRow("a previous close of 0 gives 0 %")
-        << QStringLiteral("var hq_str_sh600000=\"新股,0,0,12.5\";") << QStringList{"0600000"}
+    QTest::newRow("sina: a previous close of 0 gives 0 %")
+        << sina << QStringLiteral("var hq_str_sh600000=\"新股,0,0,12.5\";") << QStringList{"0600000"}
         << QStringList{"0600000|新股|12.50|0.00"};
-    QTest::newRow("a quote inside the line ends it")
-        << QStringLiteral("var hq_str_sh600000=\"a\"b,1,1,1\";") << QStringList{"0600000"} << QStringList{};
-}
-
-void TestQuoteSources::sina()
-{
-    QFETCH(QString, body);
-    QFETCH(QStringList, codes);
-    QFETCH(QStringList, rows);
-    const QuoteStep step = ParseSinaQuotes(body, codes);
-    QCOMPARE(show(step.rows), rows);
-    QVERIFY(!step.failed);
-}
-
-void TestQuoteSources::tencent_data()
-{
-    QTest::addColumn<QString>("body");
-    QTest::addColumn<QStringList>("codes");
-    QTest::addColumn<QStringList>("rows");
-
-    QTest::newRow("watch list, GBK names, index codes")
-        << fixtureText("tencent/quotes_watch.txt") << kStocks << kTencentRows;
-    QTest::newRow("suspended, unknown code, too few fields")
-        << fixtureText("tencent/quotes_edge.txt") << QStringList{"0600000", "1000002", "1000004"}
+    QTest::newRow("sina: a quote inside the line ends it")
+        << sina << QStringLiteral("var hq_str_sh600000=\"a\"b,1,1,1\";") << QStringList{"0600000"}
+        << QStringList{};
+    QTest::newRow("tencent: watch list, GBK names, index codes")
+        << tencent << fixtureText("tencent/quotes_watch.txt") << kStocks << kTencentRows;
+    QTest::newRow("tencent: suspended, unknown code, too few fields")
+        << tencent << fixtureText("tencent/quotes_edge.txt") << QStringList{"0600000", "1000002", "1000004"}
         << QStringList{"0600000|浦发银行|10.37|0.00", "1000002|万科Ａ|7.35|5.00"};
-    QTest::newRow("a reply cut mid-line keeps the lines before it")
-        << fixtureText("tencent/quotes_cut.txt") << QStringList{"0600000", "1000001"}
+    QTest::newRow("tencent: a reply cut mid-line keeps the lines before it")
+        << tencent << fixtureText("tencent/quotes_cut.txt") << QStringList{"0600000", "1000001"}
         << QStringList{"0600000|浦发银行|10.30|3.00"};
-    QTest::newRow("only unknown codes")
-        << QStringLiteral("v_pv_none_match=\"1\";\n") << kStocks << QStringList{};
-    QTest::newRow("empty") << QString() << kStocks << QStringList{};
+    QTest::newRow("tencent: only unknown codes")
+        << tencent << QStringLiteral("v_pv_none_match=\"1\";\n") << kStocks << QStringList{};
+    QTest::newRow("tencent: empty") << tencent << QString() << kStocks << QStringList{};
 }
 
-void TestQuoteSources::tencent()
+void TestQuoteSources::readers()
 {
+    QFETCH(QuoteSource, source);
     QFETCH(QString, body);
     QFETCH(QStringList, codes);
     QFETCH(QStringList, rows);
-    const QuoteStep step = ParseTencentQuotes(body, codes);
-    QCOMPARE(show(step.rows), rows);
+    const QuoteStep step =
+        source == QuoteSource::Sina ? ParseSinaQuotes(body, codes) : ParseTencentQuotes(body, codes);
+    QCOMPARE(showRows(step.rows), rows);
     QVERIFY(!step.failed);
 }
 
@@ -275,7 +235,7 @@ void TestQuoteSources::neteaseAnsweringIsTheOnlySourceAsked()
     m_srv->route(kNeteaseTarget, fixtureReply("netease/money_feed_watch.js"));
     m_srv->route(kSinaTarget, fixtureReply("sina/quotes_watch.txt"));
     startWorker(TStockThread::kPeriodMs);
-    QTRY_COMPARE(m_sink.rows, kNeteaseRows);
+    QTRY_COMPARE(m_sink.stockRows(), kNeteaseRows);
     QTest::qWait(100);
     QCOMPARE(quoteTargets(), QStringList{kNeteaseTarget});
     QVERIFY(FetchHealth::instance().WatchQuoteSource() == QuoteSource::Netease);
@@ -286,7 +246,7 @@ void TestQuoteSources::neteaseMissingFallsBackToSinaAndKeepsIt()
     // The fixture server answers the money feed with its 404 page.
     m_srv->route(kSinaTarget, fixtureReply("sina/quotes_watch.txt"));
     startWorker(60000);
-    QTRY_COMPARE(m_sink.rows, kSinaRows);
+    QTRY_COMPARE(m_sink.stockRows(), kSinaRows);
     QCOMPARE(quoteTargets(), QStringList({kNeteaseTarget, kSinaTarget}));
     const RecordedRequest sina = m_srv->requests().last();
     QCOMPARE(sina.header("Referer"), QByteArray("https://finance.sina.com.cn/"));
@@ -298,7 +258,7 @@ void TestQuoteSources::neteaseMissingFallsBackToSinaAndKeepsIt()
     m_srv->clearRequests();
     m_sink.rows.clear();
     m_worker->Run();
-    QTRY_COMPARE(m_sink.rows, kSinaRows);
+    QTRY_COMPARE(m_sink.stockRows(), kSinaRows);
     QCOMPARE(quoteTargets(), QStringList{kSinaTarget});
 }
 
@@ -308,7 +268,7 @@ void TestQuoteSources::sinaEmptyTooFallsBackToTencent()
     m_srv->route(kSinaTarget, FixtureReply{});
     m_srv->route(kTencentTarget, fixtureReply("tencent/quotes_watch.txt"));
     startWorker(60000);
-    QTRY_COMPARE(m_sink.rows, kTencentRows);
+    QTRY_COMPARE(m_sink.stockRows(), kTencentRows);
     QCOMPARE(quoteTargets(), QStringList({kNeteaseTarget, kSinaTarget, kTencentTarget}));
     QVERIFY(FetchHealth::instance().WatchQuoteSource() == QuoteSource::Tencent);
 }
@@ -317,8 +277,8 @@ void TestQuoteSources::everySourceFailingKeepsTheRows()
 {
     m_srv->route(kNeteaseTarget, fixtureReply("netease/money_feed_watch.js"));
     startWorker(100);
-    QTRY_VERIFY(m_sink.rows.size() >= kNeteaseRows.size());
-    QCOMPARE(m_sink.rows.mid(0, kNeteaseRows.size()), kNeteaseRows);
+    QTRY_VERIFY(m_sink.stockRows().size() >= kNeteaseRows.size());
+    QCOMPARE(m_sink.stockRows().mid(0, kNeteaseRows.size()), kNeteaseRows);
 
     // Then every source stops answering (Sina's futures too); after three cycles the registry names
     // all three services.
@@ -332,12 +292,12 @@ void TestQuoteSources::everySourceFailingKeepsTheRows()
     QCOMPARE(FetchHealth::instance().Slot(int(Service::TencentQuotes)).lastFailureStatus, 503);
     QCOMPARE(FetchHealth::instance().Slot(int(Service::SinaQuotes)).lastFailure, FetchOutcome::Reset);
     // Nothing is posted any more: the rows keep their last values.
-    const qsizetype posted = m_sink.rows.size();
+    const qsizetype posted = m_sink.stockRows().size();
     const int asked = FetchHealth::instance().Slot(int(Service::TencentQuotes)).requestsToday;
     QTRY_VERIFY_WITH_TIMEOUT(
         FetchHealth::instance().Slot(int(Service::TencentQuotes)).requestsToday >= asked + 2, 5000);
-    QCOMPARE(m_sink.rows.size(), posted);
-    QCOMPARE(m_sink.rows.last(), kNeteaseRows.last());
+    QCOMPARE(m_sink.stockRows().size(), posted);
+    QCOMPARE(m_sink.stockRows().last(), kNeteaseRows.last());
 }
 
 QTEST_GUILESS_MAIN(TestQuoteSources)

@@ -186,6 +186,11 @@ bool TFrameStock::HasQuote(const QTreeWidgetItem *row)
     return row && row->data(NameColumn, kQuotedRole).toBool();
 }
 
+QString TFrameStock::QuotedName(const QTreeWidgetItem *row)
+{
+    return HasQuote(row) ? row->text(NameColumn) : QString();
+}
+
 bool TFrameStock::event(QEvent *e)
 {
     if (int(e->type()) != WM_STOCK_QUOTES)

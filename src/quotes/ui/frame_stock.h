@@ -39,6 +39,8 @@ public:
     static QString UrlOf(const QTreeWidgetItem *row); // non-empty for a built-in row
     // Until then the row shows its code text in kWaitingColour.
     static bool HasQuote(const QTreeWidgetItem *row);
+    // The name the quotes gave the row; empty until the first quote (the caption shows the code).
+    static QString QuotedName(const QTreeWidgetItem *row);
     static inline const QColor kWaitingColour{0xA0, 0xA0, 0xA0};
 
     void sBitBtn6Click(); // 添加
