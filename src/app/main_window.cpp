@@ -13,12 +13,14 @@
 #include "shell.h"
 #include "shortcut.h"
 #include "skin_colour.h"
+#include "source_health.h"
 #include "store.h"
 #include "worker_registry.h"
 
 #include <QCloseEvent>
 #include <QMenu>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTimer>
@@ -115,6 +117,7 @@ TFormTarsel::TFormTarsel(QWidget *parent) : QMainWindow(parent)
 
     buildTabs();
     buildMoreMenu();
+    statusBar()->addPermanentWidget(new TSourceHealthIndicator(this));
 
     m_tray = new QSystemTrayIcon(AppIcon(), this);
     m_tray->setToolTip(QString::fromUtf8(kAppTitle));

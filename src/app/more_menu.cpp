@@ -7,6 +7,7 @@
 #include "setting_class.h"
 #include "shell.h"
 #include "skin_colour.h"
+#include "source_health.h"
 #include "store.h"
 
 #include <QDesktopServices>
@@ -45,6 +46,8 @@ void TFormTarsel::buildMoreMenu()
     });
     connect(addItem(m_pmOther, "N12", "软件设置", 14, 0), &QAction::triggered, this,
             &TFormTarsel::openOptions);
+    connect(addItem(m_pmOther, "NSourceHealth", "数据源状态", -1, 0), &QAction::triggered, this,
+            [this] { ShowSourceHealth(this); });
 
     QMenu *quotes = m_pmOther->addMenu(ImageList::shared().icon(44), QStringLiteral("行情"));
     quotes->menuAction()->setObjectName(QStringLiteral("N11"));

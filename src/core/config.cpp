@@ -1,8 +1,11 @@
 #include "config.h"
 
+#include "fetch_target.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QUrl>
@@ -44,8 +47,22 @@ constexpr ServiceDefault kServices[] = {
     {"LiveHexun", "http://stock.hexun.com"},
     {"LiveJrj", "http://stock.jrj.com.cn"},
     {"AnalystBlog", "http://blog.sina.com.cn"},
+    {"TencentQuotes", "http://qt.gtimg.cn"},
 };
 static_assert(std::size(kServices) == static_cast<size_t>(Service::Count));
+
+// Sina's quote server refuses requests that do not name one of its own pages.
+constexpr const char *kSinaQuotesReferer = "Referer: https://finance.sina.com.cn/";
+
+constexpr struct {
+    QuoteSource source;
+    const char *key;
+    Service service;
+} kQuoteSources[] = {
+    {QuoteSource::Netease, "netease", Service::NeteaseMoneyFeed},
+    {QuoteSource::Sina, "sina", Service::SinaQuotes},
+    {QuoteSource::Tencent, "tencent", Service::TencentQuotes},
+};
 
 constexpr const char *kOwnServiceBase = "http://ws.tarsel.net/1/";
 constexpr const char *kPublicSiteRoot = "http://www.tarsel.net/";
@@ -84,6 +101,61 @@ QString readAddress(QSettings &ini, const QString &key, const QString &fallback)
     return fallback;
 }
 
+// An ini value as one text: QSettings splits unquoted values at commas, which header values keep.
+QString wholeValue(QSettings &ini, const QString &key)
+{
+    const QVariant v = ini.value(key);
+    return v.typeId() == QMetaType::QStringList ? v.toStringList().join(QLatin1Char(',')) : v.toString();
+}
+
+// Header lines of one [Headers] value: lines separated by a line break or by the two characters
+// "\n". A line without "Name:" is dropped with a warning (it could not replace anything).
+QStringList readHeaderLines(QSettings &ini, const QString &key)
+{
+    const QString text = wholeValue(ini, key);
+    static const QRegularExpression control(QStringLiteral("[\\x00-\\x1f\\x7f]"));
+    QStringList lines;
+    for (const QString &raw : text.split(QRegularExpression(QStringLiteral("\\r?\\n|\\\\n")))) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty())
+            continue;
+        const qsizetype colon = line.indexOf(QLatin1Char(':'));
+        static const QRegularExpression token(QStringLiteral("^[!#$%&'*+.^_`|~0-9A-Za-z-]+$"));
+        if (colon <= 0 || !token.match(line.left(colon)).hasMatch() || line.contains(control)) {
+            std::fprintf(stderr, "tarsel: %s in %s is not a header line (\"%s\"); dropped\n", qPrintable(key),
+                         qPrintable(ini.fileName()), qPrintable(line));
+            continue;
+        }
+        lines.append(line);
+    }
+    return lines;
+}
+
+// [Quotes] Sources: known names in the order given; unknown ones are dropped with a warning, and a
+// list with none left keeps the default.
+QList<QuoteSource> readQuoteSources(QSettings &ini, const QList<QuoteSource> &fallback)
+{
+    const QString key = QStringLiteral("Quotes/Sources");
+    if (!ini.contains(key))
+        return fallback;
+    QList<QuoteSource> sources;
+    for (const QString &raw : wholeValue(ini, key).split(QLatin1Char(','))) {
+        const QString name = raw.trimmed().toLower();
+        bool known = false;
+        for (const auto &q : kQuoteSources) {
+            if (name == QLatin1String(q.key)) {
+                known = true;
+                if (!sources.contains(q.source))
+                    sources.append(q.source);
+            }
+        }
+        if (!known && !name.isEmpty())
+            std::fprintf(stderr, "tarsel: unknown quote source \"%s\" in %s; ignored\n", qPrintable(name),
+                         qPrintable(ini.fileName()));
+    }
+    return sources.isEmpty() ? fallback : sources;
+}
+
 std::unique_ptr<TarselConfig> &currentSlot()
 {
     static std::unique_ptr<TarselConfig> slot;
@@ -99,6 +171,12 @@ TarselConfig::TarselConfig()
 {
     for (size_t i = 0; i < m_services.size(); ++i)
         m_services[i] = QString::fromLatin1(kServices[i].address);
+    m_headers[static_cast<size_t>(Service::SinaQuotes)] = {QString::fromLatin1(kSinaQuotesReferer)};
+}
+
+void TarselConfig::setServiceHeaders(Service s, const QStringList &lines)
+{
+    m_headers[static_cast<size_t>(s)] = lines;
 }
 
 void TarselConfig::setServiceBase(Service s, const QString &base)
@@ -129,7 +207,11 @@ TarselConfig TarselConfig::load(const QString &iniPath)
     for (size_t i = 0; i < c.m_services.size(); ++i) {
         const QString key = QStringLiteral("Services/") + QLatin1String(kServices[i].key);
         c.m_services[i] = withoutTrailingSlash(readAddress(ini, key, c.m_services[i]));
+        const QString headerKey = QStringLiteral("Headers/") + QLatin1String(kServices[i].key);
+        if (ini.contains(headerKey)) // an empty value means no headers at all
+            c.m_headers[i] = readHeaderLines(ini, headerKey);
     }
+    c.quoteSources = readQuoteSources(ini, c.quoteSources);
     if (ini.contains(QStringLiteral("Database/Password")))
         c.databasePassword = ini.value(QStringLiteral("Database/Password")).toString().toUtf8();
     c.updatePublicKey = ini.value(QStringLiteral("Update/PublicKey")).toString().trimmed().toLatin1();
@@ -178,5 +260,24 @@ QString SiteUrl(const QString &page)
 
 QString ServiceUrl(Service s, const QString &path)
 {
-    return TarselConfig::current().serviceBase(s) + path;
+    QString address = TarselConfig::current().serviceBase(s) + path;
+    // Several services may share one base (a local fixture server); the fetch then still knows which.
+    RememberServiceAddress(s, address);
+    return address;
+}
+
+const char *QuoteSourceKey(QuoteSource source)
+{
+    for (const auto &q : kQuoteSources)
+        if (q.source == source)
+            return q.key;
+    return "";
+}
+
+Service QuoteSourceService(QuoteSource source)
+{
+    for (const auto &q : kQuoteSources)
+        if (q.source == source)
+            return q.service;
+    return Service::NeteaseMoneyFeed;
 }

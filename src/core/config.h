@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <array>
 
 // Every outside service the program talks to; each has one configurable base address.
@@ -29,8 +31,12 @@ enum class Service {
     LiveHexun,
     LiveJrj,
     AnalystBlog,
+    TencentQuotes,
     Count
 };
+
+// Where the watch list's quotes may come from, each a service of its own.
+enum class QuoteSource { Netease, Sina, Tencent };
 
 // Settings of tarsel.ini. Loaded once at start-up; read-only afterwards, so any thread may read it.
 class TarselConfig
@@ -55,17 +61,27 @@ public:
     QByteArray databasePassword;
     QByteArray updatePublicKey; // base64 Ed25519 public key; empty refuses every update
     QString favouritesFolder;
-    QString caFile; // extra trusted certificates (PEM); empty = the system's
+    QString caFile;                 // extra trusted certificates (PEM); empty = the system's
+    int receiveTimeoutSeconds = 15; // no byte for this long ends a fetch; tests shorten it
+    // Watch-list quote sources in the order they are tried ([Quotes] Sources).
+    QList<QuoteSource> quoteSources{QuoteSource::Netease, QuoteSource::Sina, QuoteSource::Tencent};
 
     QString serviceBase(Service s) const { return m_services[static_cast<size_t>(s)]; }
     void setServiceBase(Service s, const QString &base);
+    // Whole header lines ("Name: value") sent with every request to the service ([Headers]).
+    QStringList serviceHeaders(Service s) const { return m_headers[static_cast<size_t>(s)]; }
+    void setServiceHeaders(Service s, const QStringList &lines);
 
     static const char *serviceKey(Service s);
     static QString defaultServiceBase(Service s);
 
 private:
     std::array<QString, static_cast<size_t>(Service::Count)> m_services;
+    std::array<QStringList, static_cast<size_t>(Service::Count)> m_headers;
 };
+
+const char *QuoteSourceKey(QuoteSource source); // "netease", "sina", "tencent"
+Service QuoteSourceService(QuoteSource source);
 
 // Address of a page of the own web service: the base followed by the page (which may hold a query).
 QString SiteUrl(const QString &page = QString());

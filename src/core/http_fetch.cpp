@@ -2,9 +2,12 @@
 
 #include "config.h"
 #include "fetch_canceller.h"
+#include "fetch_health.h"
+#include "fetch_target.h"
 #include "text_codec.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <curl/curl.h>
@@ -23,7 +26,6 @@ namespace
 {
 
 constexpr long kConnectTimeoutMs = 15000;
-constexpr long kReceiveStallSeconds = 15; // no byte for this long is a receive time-out
 constexpr qint64 kMaxTextBytes = 32 * 1024 * 1024;
 // Update archives can be large; a file on disk costs no memory.
 constexpr qint64 kMaxFileBytes = qint64(1) << 30;
@@ -154,6 +156,71 @@ QByteArray headerName(const QByteArray &line)
     return (colon < 0 ? line : line.left(colon)).trimmed().toLower();
 }
 
+// Request headers: ours, then the service's configured lines, then the caller's line; a later
+// line replaces an earlier one of the same name.
+curl_slist *requestHeaders(int slot, const QString &extraHeader)
+{
+    QList<QByteArray> lines{"Pragma: no-cache", "Cache-Control: no-cache"};
+    auto put = [&lines](const QByteArray &line) {
+        if (line.isEmpty() || line.contains('\r') || line.contains('\n'))
+            return;
+        const QByteArray name = headerName(line);
+        lines.removeIf([&name](const QByteArray &l) { return headerName(l) == name; });
+        lines.append(line);
+    };
+    for (const QString &line : FetchSlotHeaders(slot))
+        put(line.trimmed().toUtf8());
+    put(extraHeader.trimmed().toUtf8());
+    curl_slist *headers = nullptr;
+    for (const QByteArray &line : lines)
+        headers = curl_slist_append(headers, line.constData());
+    return headers;
+}
+
+FetchOutcome outcomeOf(CURLcode code)
+{
+    switch (code) {
+    case CURLE_OK:
+        return FetchOutcome::Answered;
+    case CURLE_COULDNT_CONNECT:
+        return FetchOutcome::Refused;
+    case CURLE_OPERATION_TIMEDOUT:
+        return FetchOutcome::TimedOut;
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+        return FetchOutcome::Reset;
+    case CURLE_FILESIZE_EXCEEDED:
+        return FetchOutcome::SizeCap;
+    default:
+        return FetchOutcome::Other;
+    }
+}
+
+// Books one finished fetch to its service's health.
+void recordFetch(int slot, qint64 startMs, const QElapsedTimer &clock, const Transfer &t, CURLcode code,
+                 long status, bool aborted)
+{
+    FetchRecord r;
+    r.slot = slot;
+    r.startMs = startMs;
+    r.durationMs = clock.elapsed();
+    r.bytes = t.received;
+    r.httpStatus = int(status);
+    if (aborted)
+        r.outcome = FetchOutcome::Aborted;
+    else if (t.tooLarge)
+        r.outcome = FetchOutcome::SizeCap;
+    else if (code == CURLE_OK && status >= 400)
+        r.outcome = FetchOutcome::HttpError;
+    else
+        r.outcome = outcomeOf(code);
+    if (r.outcome == FetchOutcome::Other)
+        r.detail = curl_easy_strerror(code);
+    FetchHealth::instance().Record(r);
+}
+
 // Runs one GET on a multi handle so that the thread's canceller can wake and end it at once.
 bool perform(const QString &address, const QString &extraHeader, bool withTimeouts, Transfer &transfer)
 {
@@ -162,11 +229,17 @@ bool perform(const QString &address, const QString &extraHeader, bool withTimeou
     if (canceller.isCancelled())
         return false;
 
+    const int slot = FetchSlotOf(address);
+    const qint64 startMs = QDateTime::currentMSecsSinceEpoch();
+    QElapsedTimer clock;
+    clock.start();
+
     CURL *easy = curl_easy_init();
     CURLM *multi = curl_multi_init();
     if (!easy || !multi) {
         curl_easy_cleanup(easy);
         curl_multi_cleanup(multi);
+        recordFetch(slot, startMs, clock, transfer, CURLE_OUT_OF_MEMORY, 0, false);
         return false;
     }
 
@@ -189,19 +262,11 @@ bool perform(const QString &address, const QString &extraHeader, bool withTimeou
     if (withTimeouts) {
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
         curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, kReceiveStallSeconds);
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, long(TarselConfig::current().receiveTimeoutSeconds));
     }
 
-    // Always from the server, never from a cache on the way; the caller's line wins over ours.
-    const QByteArray extra = extraHeader.trimmed().toUtf8();
-    const QByteArray extraName = headerName(extra);
-    curl_slist *headers = nullptr;
-    for (const char *line : {"Pragma: no-cache", "Cache-Control: no-cache"}) {
-        if (extra.isEmpty() || headerName(line) != extraName)
-            headers = curl_slist_append(headers, line);
-    }
-    if (!extra.isEmpty())
-        headers = curl_slist_append(headers, extra.constData());
+    // Always from the server, never from a cache on the way.
+    curl_slist *headers = requestHeaders(slot, extraHeader);
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
 
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &onBody);
@@ -214,6 +279,7 @@ bool perform(const QString &address, const QString &extraHeader, bool withTimeou
 
     bool ok = false;
     bool aborted = false;
+    CURLcode result = CURLE_FAILED_INIT;
     int running = 1;
     while (true) {
         if (curl_multi_perform(multi, &running) != CURLM_OK)
@@ -221,8 +287,10 @@ bool perform(const QString &address, const QString &extraHeader, bool withTimeou
         if (!running) {
             int left = 0;
             while (CURLMsg *msg = curl_multi_info_read(multi, &left)) {
-                if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy)
-                    ok = msg->data.result == CURLE_OK;
+                if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy) {
+                    result = msg->data.result;
+                    ok = result == CURLE_OK;
+                }
             }
             break;
         }
@@ -238,6 +306,9 @@ bool perform(const QString &address, const QString &extraHeader, bool withTimeou
     }
 
     canceller.detach();
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    recordFetch(slot, startMs, clock, transfer, result, status, aborted);
     curl_multi_remove_handle(multi, easy);
     curl_easy_cleanup(easy);
     curl_multi_cleanup(multi);

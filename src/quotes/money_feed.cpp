@@ -1,24 +1,7 @@
 #include "money_feed.h"
 
 #include "money_feed_reader.h"
-#include "text_codec.h"
-
-namespace
-{
-
-constexpr int kNameBytes = 20;
-
-QString displayName(const QString &feedName)
-{
-    const QString name = CutToGbkBytes(feedName, kNameBytes);
-    if (name == QStringLiteral("当月连续"))
-        return QStringLiteral("股指");
-    if (name == QLatin1String("Hang Seng Index"))
-        return QStringLiteral("恒生指数");
-    return name;
-}
-
-} // namespace
+#include "quote_name.h"
 
 QString MoneyFeedCodeText(const QStringList &watchCodes)
 {
@@ -66,8 +49,8 @@ QuoteStep ParseMoneyFeed(const QString &body, const QString &codeText)
             step.failed = true;
             return step;
         }
-        step.rows.append(
-            QuoteRow{pieces[i].toString(), displayName(*entry->name), *entry->price, *entry->percent * 100});
+        step.rows.append(QuoteRow{pieces[i].toString(), QuoteDisplayName(*entry->name), *entry->price,
+                                  *entry->percent * 100});
     }
     return step;
 }

@@ -1,15 +1,17 @@
 #include "stock_thread.h"
 
 #include "config.h"
+#include "fetch_health.h"
 #include "futures_feed.h"
 #include "http_fetch.h"
 #include "messages.h"
-#include "money_feed.h"
+#include "quote_lines.h"
 #include "records.h"
 #include "watch_codes.h"
 
 TStockThread::TStockThread(QObject *receiver, WatchCodeList *codes, int periodMs)
-    : m_receiver(receiver), m_codes(codes ? *codes : WatchCodes()), m_periodMs(periodMs)
+    : m_receiver(receiver), m_codes(codes ? *codes : WatchCodes()), m_periodMs(periodMs),
+      m_sources(TarselConfig::current().quoteSources)
 {
 }
 
@@ -44,12 +46,23 @@ bool TStockThread::FuturesStep()
 
 bool TStockThread::QuotesStep()
 {
-    // One request for every watched stock; with none the request still goes out.
-    const QString codeText = MoneyFeedCodeText(m_codes.Snapshot());
-    const QString body = HttpGetText(ServiceUrl(Service::NeteaseMoneyFeed, MoneyFeedRequestPath(codeText)));
-    const QuoteStep step = ParseMoneyFeed(body, codeText);
-    Post(step);
-    return !step.failed;
+    // One request for every watched stock; with none the request still goes out, to one source.
+    const QStringList codes = m_codes.Snapshot();
+    const bool anyStocks = !WatchedStockCodes(codes).isEmpty();
+    for (QuoteSource source : m_sources.CycleOrder()) {
+        const QString body = HttpGetText(QuoteSourceAddress(source, codes));
+        const QuoteStep step = ParseQuoteSource(source, body, codes);
+        if (!step.rows.isEmpty()) {
+            m_sources.Answered(source);
+            FetchHealth::instance().SetWatchQuoteSource(source);
+        }
+        // No usable reply (empty, nothing read, every code missing): the next source, this cycle.
+        if (!step.rows.isEmpty() || !anyStocks || Terminated()) {
+            Post(step);
+            return !step.failed;
+        }
+    }
+    return true; // every source failed: the rows keep their last values
 }
 
 void TStockThread::Post(const QuoteStep &step)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "quote_row.h"
+#include "quote_sources.h"
 #include "thread_base.h"
 
 #include <QObject>
@@ -10,8 +11,8 @@
 class WatchCodeList;
 
 // Keeps the watch list live: every ten seconds while running, the three futures rows from Sina
-// and every watched stock from NetEase's money feed, each row posted to the receiver as a
-// TStockQuote with WM_STOCK_QUOTES.
+// and every watched stock from the first quote source that answers (NetEase's money feed, Sina,
+// Tencent, as configured), each row posted to the receiver as a TStockQuote with WM_STOCK_QUOTES.
 class TStockThread : public TThreadBase
 {
     Q_OBJECT
@@ -41,4 +42,5 @@ private:
     QObject *const m_receiver;
     WatchCodeList &m_codes;
     const int m_periodMs;
+    QuoteSourceChooser m_sources; // used by the worker thread only
 };

@@ -12,7 +12,28 @@ private Q_SLOTS:
     void valuesAreRead();
     void badAddressKeepsDefault();
     void siteUrl();
+    void headers_data();
+    void headers();
+    void quoteSources_data();
+    void quoteSources();
 };
+
+namespace
+{
+
+TarselConfig loadText(const QByteArray &text)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("tarsel.ini");
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return {};
+    f.write(text);
+    f.close();
+    return TarselConfig::load(path);
+}
+
+} // namespace
 
 void TestConfig::missingFileMeansDefaults()
 {
@@ -67,6 +88,64 @@ void TestConfig::siteUrl()
     QCOMPARE(SiteUrl(), QString("http://127.0.0.1:1/1/"));
     QCOMPARE(ServiceUrl(Service::SinaQuotes, "/rn=1"),
              TarselConfig::defaultServiceBase(Service::SinaQuotes) + "/rn=1");
+}
+
+void TestConfig::headers_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QStringList>("sina");
+    QTest::addColumn<QStringList>("ddx");
+
+    const QStringList referer{"Referer: https://finance.sina.com.cn/"};
+    QTest::newRow("default: the sina referer only") << QByteArray() << referer << QStringList{};
+    QTest::newRow("one line for another service")
+        << QByteArray("[Headers]\nDdxData=Referer: http://ddx.example/\n") << referer
+        << QStringList{"Referer: http://ddx.example/"};
+    QTest::newRow("several lines, separated by \\n")
+        << QByteArray("[Headers]\nSinaQuotes=Referer: https://a.example/\\nX-Requested-With: t\n")
+        << QStringList{"Referer: https://a.example/", "X-Requested-With: t"} << QStringList{};
+    QTest::newRow("a value with commas stays whole")
+        << QByteArray("[Headers]\nDdxData=Accept: text/html,*/*\n") << referer
+        << QStringList{"Accept: text/html,*/*"};
+    QTest::newRow("an empty value sends none")
+        << QByteArray("[Headers]\nSinaQuotes=\n") << QStringList{} << QStringList{};
+    QTest::newRow("a line without a name is dropped")
+        << QByteArray("[Headers]\nDdxData=no colon here\\n: empty name\\nBad Name: x\\nX-Ok: 1\n") << referer
+        << QStringList{"X-Ok: 1"};
+}
+
+void TestConfig::headers()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QStringList, sina);
+    QFETCH(QStringList, ddx);
+    const TarselConfig c = ini.isEmpty() ? TarselConfig() : loadText(ini);
+    QCOMPARE(c.serviceHeaders(Service::SinaQuotes), sina);
+    QCOMPARE(c.serviceHeaders(Service::DdxData), ddx);
+    QCOMPARE(c.serviceHeaders(Service::NeteaseMoneyFeed), QStringList{});
+}
+
+void TestConfig::quoteSources_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QStringList>("sources");
+    const QStringList all{"netease", "sina", "tencent"};
+    QTest::newRow("default") << QByteArray("[Web]\n") << all;
+    QTest::newRow("another order") << QByteArray("[Quotes]\nSources=tencent, sina\n")
+                                   << QStringList{"tencent", "sina"};
+    QTest::newRow("unknown and repeated names dropped")
+        << QByteArray("[Quotes]\nSources=sina,yahoo,SINA,netease\n") << QStringList{"sina", "netease"};
+    QTest::newRow("nothing known keeps the default") << QByteArray("[Quotes]\nSources=yahoo\n") << all;
+}
+
+void TestConfig::quoteSources()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QStringList, sources);
+    QStringList names;
+    for (QuoteSource s : loadText(ini).quoteSources)
+        names << QLatin1String(QuoteSourceKey(s));
+    QCOMPARE(names, sources);
 }
 
 QTEST_GUILESS_MAIN(TestConfig)

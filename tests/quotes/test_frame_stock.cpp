@@ -161,7 +161,10 @@ void TestFrameStock::addStoresQuoteCodes()
     QCOMPARE(WatchCodes().Snapshot(), kBuiltIn + QStringList({"0600000", "1000001"}));
     QCOMPARE(m_store->column("SELECT Code FROM Stock ORDER BY rowid"),
              kBuiltIn + QStringList({"0600000", "1000001"}));
-    QCOMPARE(row("0600000")->text(0), QString()); // the name comes with the next quote cycle
+    // The name comes with the next quote cycle; until then the row shows its code in a light gray.
+    QCOMPARE(row("0600000")->text(0), QStringLiteral("0600000"));
+    QCOMPARE(row("0600000")->foreground(0).color(), TFrameStock::kWaitingColour);
+    QVERIFY(!TFrameStock::HasQuote(row("0600000")));
 
     add("600000");
     QTRY_COMPARE(catcher.texts(), QStringList{"0600000已添加为自选股!"});
@@ -235,7 +238,11 @@ void TestFrameStock::builtInRowsCannotBeDeleted()
 void TestFrameStock::coloursBySign()
 {
     add("600000");
-    QCOMPARE(row("0600000")->foreground(0).color(), kRed); // no quote yet
+    // Before any quote every row shows its stored code text in the waiting gray.
+    for (const QString &code : codesOfRows()) {
+        QCOMPARE(row(code)->text(0), code);
+        QCOMPARE(row(code)->foreground(0).color(), TFrameStock::kWaitingColour);
+    }
     post("0000001", 3000, 0);
     post("1399001", 9000, -0.5);
     post("1399006", 1900, 1);

@@ -11,16 +11,6 @@ using namespace quotes_test;
 namespace
 {
 
-// Rows as "code|name|price|percent" with two decimals, so that a mismatch shows every field.
-QStringList show(const QList<QuoteRow> &rows)
-{
-    QStringList out;
-    for (const QuoteRow &r : rows)
-        out << QStringLiteral("%1|%2|%3|%4")
-                   .arg(r.code, r.name, QString::number(r.price, 'f', 2), QString::number(r.percent, 'f', 2));
-    return out;
-}
-
 const QStringList kFutures = {QStringLiteral("美原油"), QStringLiteral("美黄金"), QStringLiteral("伦铜")};
 
 } // namespace
@@ -75,7 +65,7 @@ void TestQuoteParsers::futures()
     QFETCH(QStringList, rows);
     QFETCH(bool, failed);
     const QuoteStep step = ParseFuturesBody(body, codes);
-    QCOMPARE(show(step.rows), rows);
+    QCOMPARE(showRows(step.rows), rows);
     QCOMPARE(step.failed, failed);
 }
 
@@ -122,7 +112,7 @@ void TestQuoteParsers::moneyFeed()
     QFETCH(QStringList, rows);
     QFETCH(bool, failed);
     const QuoteStep step = ParseMoneyFeed(body, codeText);
-    QCOMPARE(show(step.rows), rows);
+    QCOMPARE(showRows(step.rows), rows);
     QCOMPARE(step.failed, failed);
 }
 

@@ -13,25 +13,6 @@ using namespace quotes_test;
 namespace
 {
 
-// Collects the quotes posted to it, as "code|name|price|percent".
-class QuoteSink : public QObject
-{
-public:
-    QStringList rows;
-
-protected:
-    bool event(QEvent *e) override
-    {
-        if (int(e->type()) != WM_STOCK_QUOTES)
-            return QObject::event(e);
-        auto *m = static_cast<TMessageEvent *>(e);
-        if (const auto *q = m->Record<TStockQuote>())
-            rows << QStringLiteral("%1|%2|%3|%4")
-                        .arg(q->Code, q->Name, FormatFixed2(q->Price), FormatFixed2(q->Percent));
-        return true;
-    }
-};
-
 const QStringList kFutures = {QStringLiteral("美原油"), QStringLiteral("美黄金"), QStringLiteral("伦铜")};
 const QString kFuturesRows[] = {"美原油|美原油|62.35|-0.45", "美黄金|美黄金|1326.50|0.23",
                                 "伦铜|伦铜|6280.00|1.02"};
@@ -92,8 +73,9 @@ void TestStockThread::cyclePostsFuturesThenStocks()
     QCOMPARE(m_sink.rows, QStringList({kFuturesRows[0], kFuturesRows[1], kFuturesRows[2],
                                        "0600000|浦发银行|10.50|1.23", "1000001|平安银行|11.07|-0.45"}));
     QCOMPARE(targetsOf(*m_srv), QStringList({kFuturesTarget, "/data/feed/0600000,1000001,money.api?11111"}));
-    for (const RecordedRequest &r : m_srv->requests())
-        QVERIFY(r.header("Referer").isEmpty());
+    // Sina's quote server wants a page of its own as the referrer; the money feed gets none.
+    QCOMPARE(m_srv->requests().at(0).header("Referer"), QByteArray("https://finance.sina.com.cn/"));
+    QVERIFY(m_srv->requests().at(1).header("Referer").isEmpty());
 }
 
 void TestStockThread::onlyFuturesStillAsksTheMoneyFeed()

@@ -3,12 +3,14 @@
 #include "messages.h"
 #include "setting_class.h"
 #include "shell.h"
+#include "source_health.h"
 #include "store.h"
 #include "thread_base.h"
 #include "worker_registry.h"
 
 #include <QMenu>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTabBar>
 #include <QTabWidget>
@@ -214,8 +216,14 @@ void TestMainWindow::moreMenuItems()
     QStringList captions;
     for (QAction *a : m_window->pmOther()->actions())
         captions.append(a->isSeparator() ? "-" : a->text());
-    QCOMPARE(captions,
-             (QStringList{"盘后截图", "软件设置", "行情", "帮助", "-", "赞助Tarsel", "开心一刻", "主页"}));
+    QCOMPARE(captions, (QStringList{"盘后截图", "软件设置", "数据源状态", "行情", "帮助", "-", "赞助Tarsel",
+                                    "开心一刻", "主页"}));
+    // "数据源状态" opens the health window; the status bar carries its indicator.
+    m_window->pmOther()->findChild<QAction *>("NSourceHealth")->trigger();
+    auto *health = m_window->findChild<TFormSourceHealth *>();
+    QVERIFY(health && health->isVisible());
+    health->close();
+    QVERIFY(m_window->statusBar()->findChild<TSourceHealthIndicator *>());
     QAction *help = m_window->pmOther()->findChild<QAction *>("N13");
     QVERIFY(help && !help->isVisible());
 

@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <optional>
 
 class TestTarselE2e : public QObject
 {
@@ -23,6 +24,7 @@ private Q_SLOTS:
     void closesQuicklyDuringStalledFetches();
     void crashLeavesReportThatNextStartNames();
     void watchListFetchesQuotesAtStart();
+    void watchListFallsBackToSinaWhenNeteaseIsGone();
 
 private:
     std::unique_ptr<QProcess> start();
@@ -201,6 +203,30 @@ void TestTarselE2e::watchListFetchesQuotesAtStart()
     };
     QTRY_VERIFY_WITH_TIMEOUT(requested(futures) && requested(quotes), 10000);
     qInfo("quotes requested %lld ms after start", t.elapsed());
+    stop(*p);
+}
+
+void TestTarselE2e::watchListFallsBackToSinaWhenNeteaseIsGone()
+{
+    QFile sina(QStringLiteral(TARSEL_FIXTURES_DIR "/sina/quotes_watch.txt"));
+    QVERIFY(sina.open(QIODevice::ReadOnly));
+    const QByteArray quotes = "/data/feed/0000001,1399001,1399006,money.api?11111";
+    const QByteArray sinaList = "/list=sh000001,sz399001,sz399006";
+    m_server.route(quotes, {.status = 404, .body = "<html>gone</html>"});
+    m_server.route(sinaList, {.body = sina.readAll()});
+    m_server.clearRequests();
+
+    auto p = start();
+    auto find = [&](const QByteArray &target) -> std::optional<RecordedRequest> {
+        for (const RecordedRequest &r : m_server.requests())
+            if (r.target == target)
+                return r;
+        return std::nullopt;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(find(sinaList).has_value(), 10000);
+    QVERIFY(find(quotes).has_value()); // NetEase first, then Sina in the same cycle
+    QCOMPARE(find(sinaList)->header("Referer"), QByteArray("https://finance.sina.com.cn/"));
+    QCOMPARE(find(quotes)->header("Referer"), QByteArray());
     stop(*p);
 }
 

@@ -283,7 +283,7 @@ void TFormIncome::Timer1Timer()
     if (!row)
         return;
     lblPrice->setText(row->text(TFrameStock::PriceColumn));
-    lblName->setText(row->text(TFrameStock::NameColumn));
+    lblName->setText(TFrameStock::QuotedName(row));
     Compute();
 }
 

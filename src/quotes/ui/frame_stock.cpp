@@ -29,6 +29,7 @@ namespace
 {
 
 constexpr int kUrlRole = Qt::UserRole + 2;
+constexpr int kQuotedRole = Qt::UserRole + 3; // true once the row's first quote has arrived
 
 // Pictures of the shared image list.
 constexpr int kIconSearch = 18;
@@ -53,9 +54,13 @@ QColor colourOf(ChangeTone tone)
 }
 
 // Every cell of a row takes the colour of its change: gray flat, green down, red up (or unknown).
+// A row still waiting for its first quote shows its code in a lighter gray, so that a list whose
+// sources all fail is not blank.
 void paintRow(QTreeWidgetItem *row)
 {
-    const QColor colour = colourOf(ChangeToneOf(row->text(TFrameStock::ChangeColumn)));
+    const QColor colour = row->data(TFrameStock::NameColumn, kQuotedRole).toBool()
+                              ? colourOf(ChangeToneOf(row->text(TFrameStock::ChangeColumn)))
+                              : TFrameStock::kWaitingColour;
     for (int c = TFrameStock::NameColumn; c <= TFrameStock::ChangeColumn; ++c)
         row->setForeground(c, colour);
 }
@@ -149,6 +154,7 @@ QTreeWidgetItem *TFrameStock::AddRow(const QString &code, const QString &url)
     auto *row = new QTreeWidgetItem(sListView2);
     row->setData(NameColumn, kItemDataRole, code);
     row->setData(NameColumn, kUrlRole, url);
+    row->setText(NameColumn, code);
     row->setTextAlignment(PriceColumn, Qt::AlignRight | Qt::AlignVCenter);
     row->setTextAlignment(ChangeColumn, Qt::AlignRight | Qt::AlignVCenter);
     paintRow(row);
@@ -175,6 +181,16 @@ QTreeWidgetItem *TFrameStock::GetItem(const QString &code) const
     return nullptr;
 }
 
+bool TFrameStock::HasQuote(const QTreeWidgetItem *row)
+{
+    return row && row->data(NameColumn, kQuotedRole).toBool();
+}
+
+QString TFrameStock::QuotedName(const QTreeWidgetItem *row)
+{
+    return HasQuote(row) ? row->text(NameColumn) : QString();
+}
+
 bool TFrameStock::event(QEvent *e)
 {
     if (int(e->type()) != WM_STOCK_QUOTES)
@@ -189,6 +205,7 @@ void TFrameStock::ShowQuote(const TStockQuote &quote)
     QTreeWidgetItem *row = GetItem(quote.Code);
     if (!row)
         return; // deleted since the request went out
+    row->setData(NameColumn, kQuotedRole, true);
     row->setText(NameColumn, quote.Name);
     row->setText(PriceColumn, FormatFixed2(quote.Price));
     row->setText(ChangeColumn, FormatPercent2(quote.Percent));

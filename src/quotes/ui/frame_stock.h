@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QWidget>
 
 class QAction;
@@ -36,6 +37,11 @@ public:
     enum Column { NameColumn = 0, PriceColumn = 1, ChangeColumn = 2 };
     static QString CodeOf(const QTreeWidgetItem *row);
     static QString UrlOf(const QTreeWidgetItem *row); // non-empty for a built-in row
+    // Until then the row shows its code text in kWaitingColour.
+    static bool HasQuote(const QTreeWidgetItem *row);
+    // The name the quotes gave the row; empty until the first quote (the caption shows the code).
+    static QString QuotedName(const QTreeWidgetItem *row);
+    static inline const QColor kWaitingColour{0xA0, 0xA0, 0xA0};
 
     void sBitBtn6Click(); // 添加
     void sBitBtn1Click(); // 搜索 (the box's code)

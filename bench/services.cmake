@@ -1,0 +1,1 @@
+tarsel_add_bench(bench_services SOURCES bench_services.cpp LIBS tarsel_quotes tarsel_core)
