@@ -44,3 +44,27 @@ INSERT INTO Eye ([Type], [Index], [Value]) VALUES
     (1, 1, 0), (1, 2, 0), (1, 3, 0), (1, 4, 0), (1, 5, 0),
     (1, 6, 0), (1, 7, 0), (1, 8, 0), (1, 9, 0), (1, 10, 0),
     (2, 1, 1);
+
+-- Stock pools: the pool list's columns (class 17, one per field of a pool row; the last fills the
+-- rest) and the pool types in pool order (class 18, Width = indent in the pool-type box).
+INSERT INTO ReportTitle (Name, Class, Width) VALUES
+    ('股池类型', 17, 90),
+    ('代码', 17, 70),
+    ('名称', 17, 70),
+    ('进池时间', 17, 130),
+    ('最新价', 17, 60),
+    ('涨跌幅', 17, 60),
+    ('进池价格', 17, 64),
+    ('收益', 17, 60),
+    ('DDX', 17, 50),
+    ('DDY', 17, 50),
+    ('DDZ', 17, 50),
+    ('进池天数', 17, 0),
+    ('全部股池', 18, 0),
+    ('DDX强势池', 18, 1),
+    ('主力增仓池', 18, 1),
+    ('机构吸筹池', 18, 1),
+    ('短线突破池', 18, 1),
+    ('中线趋势池', 18, 1),
+    ('超跌反弹池', 18, 1),
+    ('龙头股池', 18, 1);
