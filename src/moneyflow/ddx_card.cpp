@@ -26,15 +26,15 @@ const QString kTemplate = QStringLiteral(
     "<td>吐货量(手):{17}</td><td>卖单数:{19}</td></tr><tr><td>差值:{24}</td><td>差值:{25}</td>"
     "<td>差值:{26}</td></tr></table>");
 
-constexpr int kFieldCount = 20;   // field 0 (unused) and fields 1 to 19
-constexpr int kFirstNumeric = 6;  // fields 6 to 19 are shares, counts and volumes
+constexpr int kFieldCount = 20;  // field 0 (unused) and fields 1 to 19
+constexpr int kFirstNumeric = 6; // fields 6 to 19 are shares, counts and volumes
 constexpr int kFirstDifference = 20;
 constexpr int kLastDifference = 26;
 
 } // namespace
 
-std::optional<QString> DDXCardFromReply(const QString &reply, const QString &marketCode,
-                                        const QString &price, const QString &name)
+std::optional<QString> DDXCardFromReply(const QString &reply, const QString &marketCode, const QString &price,
+                                        const QString &name)
 {
     if (reply.isEmpty())
         return QString();

@@ -10,8 +10,8 @@
 // stands, HTML-escaped; and nothing (card not built) when any of fields 6 to 19 is missing or not a
 // number, so a short reply never shows a card with holes. Every text put into the card is
 // HTML-escaped; price may be empty, and so may name (a code missing from the directory).
-std::optional<QString> DDXCardFromReply(const QString &reply, const QString &marketCode,
-                                        const QString &price, const QString &name);
+std::optional<QString> DDXCardFromReply(const QString &reply, const QString &marketCode, const QString &price,
+                                        const QString &name);
 
 // The DDX data site's address of one stock's DDX figures.
 QString DDXCardPath(const QString &marketCode);

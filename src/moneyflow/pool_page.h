@@ -11,9 +11,9 @@ constexpr int kPoolPageSize = 30;
 
 // One page of the pool listing, read from the pool service's reply.
 struct PoolPage {
-    int pages = -1;           // from "recCount=n;": n / 30 rounded up; -1 when the reply has none
-    QList<QStringList> rows;  // list rows: the pool-type caption, then the sub-items
-    bool complete = true;     // false when a bad row ended the reading (rows before it stay)
+    int pages = -1;          // from "recCount=n;": n / 30 rounded up; -1 when the reply has none
+    QList<QStringList> rows; // list rows: the pool-type caption, then the sub-items
+    bool complete = true;    // false when a bad row ended the reading (rows before it stay)
 };
 
 // Page count of a record count: 61 gives 3. Counts beyond any market (over 10 000 pages) give -1,

@@ -26,7 +26,8 @@ void TGetPoolThread::LoadPage()
 {
     const QString reply =
         HttpGetText(ServiceUrl(Service::DdxPool, PoolPagePath(FPage, FPt)), PoolRefererHeader());
-    PoolPage page = ParsePoolPage(reply, FCaptions, [](const QString &code) { return StockNames().NameOf(code); });
+    PoolPage page =
+        ParsePoolPage(reply, FCaptions, [](const QString &code) { return StockNames().NameOf(code); });
     if (page.pages >= 0)
         PostPoolResult(FHandle, page.pages, std::make_unique<TPoolPagesRecord>(FRequest));
     if (!page.rows.isEmpty())

@@ -47,8 +47,9 @@ QStringList pageRequests(const FixtureServer &srv)
     QStringList pages;
     for (const RecordedRequest &r : srv.requests())
         if (r.target.startsWith("/pool/getpools.asp"))
-            pages << QString::fromUtf8(r.target).section(QLatin1Char('&'), 0, 0).section(QLatin1Char('='), 1) +
-                         "/" + QString::fromUtf8(r.target).section("pt=", 1).section(QLatin1Char('&'), 0, 0);
+            pages
+                << QString::fromUtf8(r.target).section(QLatin1Char('&'), 0, 0).section(QLatin1Char('='), 1) +
+                       "/" + QString::fromUtf8(r.target).section("pt=", 1).section(QLatin1Char('&'), 0, 0);
     return pages;
 }
 
@@ -158,7 +159,8 @@ void TestFramePool::firstPage()
     QCOMPARE(row->text(4), QStringLiteral("10.50"));
     QCOMPARE(row->text(5), QStringLiteral("3.46%"));
     QVERIFY(row->textAlignment(4) & Qt::AlignRight);
-    QVERIFY(WaitUntil([&] { return RunJs(m_frame->MyWeb, "document.getElementById('info') !== null").toBool(); }));
+    QVERIFY(WaitUntil(
+        [&] { return RunJs(m_frame->MyWeb, "document.getElementById('info') !== null").toBool(); }));
 }
 
 void TestFramePool::pageButtons_data()
@@ -171,12 +173,18 @@ void TestFramePool::pageButtons_data()
     const QByteArray threePages = fixtureBytes("ddx_pool/page_type0_p1.js");
     QByteArray onePage = threePages;
     onePage.replace("recCount=61;", "recCount=30;");
-    QTest::newRow("上一页 on the first page") << threePages << "上一页" << "" << 0;
-    QTest::newRow("首页 on the first page") << threePages << "首页" << "" << 0;
-    QTest::newRow("尾页 with one page") << onePage << "尾页" << "" << 0;
-    QTest::newRow("下一页 with one page") << onePage << "下一页" << "" << 0;
-    QTest::newRow("下一页") << threePages << "下一页" << "2/0" << 1;
-    QTest::newRow("尾页") << threePages << "尾页" << "3/0" << 2;
+    QTest::newRow("上一页 on the first page") << threePages << "上一页"
+                                              << "" << 0;
+    QTest::newRow("首页 on the first page") << threePages << "首页"
+                                            << "" << 0;
+    QTest::newRow("尾页 with one page") << onePage << "尾页"
+                                        << "" << 0;
+    QTest::newRow("下一页 with one page") << onePage << "下一页"
+                                          << "" << 0;
+    QTest::newRow("下一页") << threePages << "下一页"
+                            << "2/0" << 1;
+    QTest::newRow("尾页") << threePages << "尾页"
+                          << "3/0" << 2;
 }
 
 void TestFramePool::pageButtons()
@@ -228,7 +236,8 @@ void TestFramePool::pauseAndNewerRequestReplacesPending()
 
 void TestFramePool::rowsOfAnEarlierRequestAreDropped()
 {
-    m_srv->route(pageTarget(1, 0), FixtureReply{.body = fixtureBytes("ddx_pool/page_type0_p1.js"), .delayMs = 800});
+    m_srv->route(pageTarget(1, 0),
+                 FixtureReply{.body = fixtureBytes("ddx_pool/page_type0_p1.js"), .delayMs = 800});
     open(0);
     m_frame->LoadPoolPage(2); // while page 1 is still on its way
     QVERIFY(WaitUntil([&] { return list()->topLevelItemCount() == 1; }));
@@ -257,15 +266,21 @@ void TestFramePool::rowClickShowsBothCards()
     const QRect r = list()->visualItemRect(list()->topLevelItem(0));
     QTest::mousePress(list()->viewport(), Qt::LeftButton, {}, r.center());
     QTest::mouseRelease(list()->viewport(), Qt::LeftButton, {}, r.center());
-    QVERIFY(WaitUntil([&] { return !m_frame->ListCardHtml().isEmpty() && !m_frame->InfoCardHtml().isEmpty(); }));
-    QVERIFY(m_frame->ListCardHtml().contains("<TD>DDX强势池</TD><TD>2010-03-09 09:45</TD><TD>9.80</TD><TD>7.14%</TD>"));
+    QVERIFY(
+        WaitUntil([&] { return !m_frame->ListCardHtml().isEmpty() && !m_frame->InfoCardHtml().isEmpty(); }));
+    QVERIFY(m_frame->ListCardHtml().contains(
+        "<TD>DDX强势池</TD><TD>2010-03-09 09:45</TD><TD>9.80</TD><TD>7.14%</TD>"));
     QVERIFY(m_frame->InfoCardHtml().contains("代码:SH600000"));
     QVERIFY(m_frame->InfoCardHtml().contains("名称:浦发银行"));
     QVERIFY(m_frame->InfoCardHtml().contains("最新价:10.50"));
     // Both side by side in the pane's document.
     QVERIFY(WaitUntil([&] {
-        return RunJs(m_frame->MyWeb, "document.getElementById('info').innerHTML").toString().contains("最新价:10.50") &&
-               RunJs(m_frame->MyWeb, "document.getElementById('list').innerHTML").toString().contains("DDX强势池");
+        return RunJs(m_frame->MyWeb, "document.getElementById('info').innerHTML")
+                   .toString()
+                   .contains("最新价:10.50") &&
+               RunJs(m_frame->MyWeb, "document.getElementById('list').innerHTML")
+                   .toString()
+                   .contains("DDX强势池");
     }));
     QCOMPARE(m_srv->requests().last().target.startsWith("/pool/") ||
                  m_srv->requests().last().target.startsWith("/script/"),
@@ -286,8 +301,10 @@ void TestFramePool::queryShowsCardsWithoutPrice()
 
 void TestFramePool::cardsOfAnEarlierClickAreDropped()
 {
-    m_srv->route(ddxTarget("SZ000001"), FixtureReply{.body = fixtureBytes("ddx/ddx_SZ000001.txt"), .delayMs = 600});
-    m_srv->route(cardTarget("SZ000001"), FixtureReply{.body = fixtureBytes("ddx_pool/card_SZ000001.js"), .delayMs = 600});
+    m_srv->route(ddxTarget("SZ000001"),
+                 FixtureReply{.body = fixtureBytes("ddx/ddx_SZ000001.txt"), .delayMs = 600});
+    m_srv->route(cardTarget("SZ000001"),
+                 FixtureReply{.body = fixtureBytes("ddx_pool/card_SZ000001.js"), .delayMs = 600});
     open();
     m_frame->ShowStockCards("SZ000001", "1.00");
     m_frame->ShowStockCards("SH600000", "2.00");

@@ -11,7 +11,8 @@
 namespace
 {
 
-const QStringList kNames = {QStringLiteral("全部股池"), QStringLiteral("DDX强势池"), QStringLiteral("主力增仓池")};
+const QStringList kNames = {QStringLiteral("全部股池"), QStringLiteral("DDX强势池"),
+                            QStringLiteral("主力增仓池")};
 
 QString fixture(const QString &relativePath)
 {
@@ -72,7 +73,8 @@ void TestPoolReaders::poolCard_data()
     QTest::addColumn<bool>("built");
     QTest::addColumn<QString>("card");
 
-    QTest::newRow("type 2, date, 10.5, 3.456") << R"(x(["2","2010-03-12","10.5","3.456"]);)" << true
+    QTest::newRow("type 2, date, 10.5, 3.456")
+        << R"(x(["2","2010-03-12","10.5","3.456"]);)" << true
         << table("<TR><TD>主力增仓池</TD><TD>2010-03-12</TD><TD>10.50</TD><TD>3.46%</TD></TR>");
     QTest::newRow("two rows, one across a line break")
         << "x([\"0\",\"2010-03-12\r\n10:15\",\"8\",\"-1.5\"],\r\n[\"1\",\"d\",\"1\",\"0\"])" << true
@@ -82,16 +84,18 @@ void TestPoolReaders::poolCard_data()
     QTest::newRow("no parentheses: no card") << "[\"2\",\"d\",\"1\",\"2\"]" << true << QString();
     QTest::newRow("empty parentheses: no card") << "x()" << true << QString();
     QTest::newRow("empty reply") << "" << true << QString();
-    QTest::newRow("html in a field is escaped") << R"(x(["1","<img src=x onerror=alert(1)>","1","2"]))"
-        << true << table(QString()); // the ")" in the tag ends the parenthesised text: no whole row
-    QTest::newRow("html without parenthesis") << R"(x(["1","<b>&","1","2"]))" << true
+    QTest::newRow("html in a field is escaped")
+        << R"(x(["1","<img src=x onerror=alert(1)>","1","2"]))" << true
+        << table(QString()); // the ")" in the tag ends the parenthesised text: no whole row
+    QTest::newRow("html without parenthesis")
+        << R"(x(["1","<b>&","1","2"]))" << true
         << table("<TR><TD>DDX强势池</TD><TD>&lt;b&gt;&amp;</TD><TD>1.00</TD><TD>2.00%</TD></TR>");
     QTest::newRow("price not a number") << R"(x(["2","d","停牌","3.4"]))" << false << QString();
     QTest::newRow("return not a number") << R"(x(["2","d","1","--"]))" << false << QString();
     QTest::newRow("pool type beyond the names") << R"(x(["3","d","1","2"]))" << false << QString();
     QTest::newRow("pool type not an integer") << R"(x(["A","d","1","2"]))" << false << QString();
-    QTest::newRow("bad second row: no card") << R"(x(["2","d","1","2"],["x","d","1","2"]))" << false
-        << QString();
+    QTest::newRow("bad second row: no card")
+        << R"(x(["2","d","1","2"],["x","d","1","2"]))" << false << QString();
 }
 
 void TestPoolReaders::poolCard()
@@ -112,21 +116,27 @@ void TestPoolReaders::ddxCardValues_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QStringList>("contains");
 
-    QTest::newRow("difference of fields 6 and 7") << ddxReply() << "9.80" << "平安银行"
-        << QStringList{"单数差:2.25%", "代码:SZ000001", "名称:平安银行", "最新价:9.80", "特大买入:12.5%",
-                       "特大卖出:10.25%", "涨跌幅:10%"};
-    QTest::newRow("negative and rounding") << ddxReply("1.004", "2.01") << "" << ""
-        << QStringList{"单数差:-1.01%"};
-    QTest::newRow("equal values show 0.00") << ddxReply("3", "3.001") << "" << "" << QStringList{"单数差:0.00%"};
-    QTest::newRow("empty price") << ddxReply() << "" << "平安银行" << QStringList{"最新价:</td>"};
-    QTest::newRow("code not in the directory") << ddxReply() << "1" << "" << QStringList{"名称:</td>"};
+    QTest::newRow("difference of fields 6 and 7")
+        << ddxReply() << "9.80"
+        << "平安银行" << QStringList{"单数差:2.25%",   "代码:SZ000001",   "名称:平安银行", "最新价:9.80",
+                                     "特大买入:12.5%", "特大卖出:10.25%", "涨跌幅:10%"};
+    QTest::newRow("negative and rounding") << ddxReply("1.004", "2.01") << ""
+                                           << "" << QStringList{"单数差:-1.01%"};
+    QTest::newRow("equal values show 0.00") << ddxReply("3", "3.001") << ""
+                                            << "" << QStringList{"单数差:0.00%"};
+    QTest::newRow("empty price") << ddxReply() << ""
+                                 << "平安银行" << QStringList{"最新价:</td>"};
+    QTest::newRow("code not in the directory") << ddxReply() << "1"
+                                               << "" << QStringList{"名称:</td>"};
     QTest::newRow("fixture: every difference")
-        << fixture("ddx/ddx_SZ000001.txt") << "" << ""
-        << QStringList{"单数差:2.25%", "单数差:1.80%", "单数差:-1.20%", "单数差:-2.85%", "差值:22.00",
-                       "差值:1300.00", "差值:-30.00", "吃货量(手):5600", "卖单数:910"};
-    QTest::newRow("extra fields are ignored") << ddxReply() + ",99,98" << "" << "" << QStringList{"卖单数:190"};
-    QTest::newRow("text field as it comes") << ddxReply().replace(",20,", ",停牌,") << "" << ""
-        << QStringList{"量比:停牌"};
+        << fixture("ddx/ddx_SZ000001.txt") << ""
+        << "" << QStringList{"单数差:2.25%", "单数差:1.80%", "单数差:-1.20%",   "单数差:-2.85%", "差值:22.00",
+                             "差值:1300.00", "差值:-30.00",  "吃货量(手):5600", "卖单数:910"};
+    QTest::newRow("extra fields are ignored") << ddxReply() + ",99,98"
+                                              << ""
+                                              << "" << QStringList{"卖单数:190"};
+    QTest::newRow("text field as it comes") << ddxReply().replace(",20,", ",停牌,") << ""
+                                            << "" << QStringList{"量比:停牌"};
 }
 
 void TestPoolReaders::ddxCardValues()
@@ -162,7 +172,8 @@ void TestPoolReaders::ddxCardNotBuilt()
     QFETCH(QString, reply);
     QFETCH(bool, built);
     QFETCH(QString, card);
-    const std::optional<QString> result = DDXCardFromReply(reply, QStringLiteral("SZ000001"), QString(), QString());
+    const std::optional<QString> result =
+        DDXCardFromReply(reply, QStringLiteral("SZ000001"), QString(), QString());
     QCOMPARE(result.has_value(), built);
     if (built && card != QLatin1String("x"))
         QCOMPARE(*result, card);
@@ -225,11 +236,11 @@ void TestPoolReaders::pageFixtureRows()
     QCOMPARE(page.pages, 3);
     QVERIFY(page.complete);
     QCOMPARE(page.rows.size(), 3);
-    QCOMPARE(page.rows.at(0), (QStringList{"主力增仓池", "SH600000", "浦发银行", "2010-03-12", "10.50", "3.46%",
-                                           "9.80", "7.14%", "0.52", "1.30", "2.75", "5"}));
+    QCOMPARE(page.rows.at(0), (QStringList{"主力增仓池", "SH600000", "浦发银行", "2010-03-12", "10.50",
+                                           "3.46%", "9.80", "7.14%", "0.52", "1.30", "2.75", "5"}));
     // A code missing from the directory gets an empty name, not the reply's.
-    QCOMPARE(page.rows.at(1), (QStringList{"全部股池", "SZ000001", "", "2010-03-11", "15.20", "-1.20%", "14.90",
-                                           "2.01%", "-0.30", "0.25", "-1.10", "6"}));
+    QCOMPARE(page.rows.at(1), (QStringList{"全部股池", "SZ000001", "", "2010-03-11", "15.20", "-1.20%",
+                                           "14.90", "2.01%", "-0.30", "0.25", "-1.10", "6"}));
     QCOMPARE(page.rows.at(2).at(0), QStringLiteral("超跌反弹池"));
 }
 
@@ -262,11 +273,15 @@ void TestPoolReaders::addresses()
 {
     QCOMPARE(PoolPagePath(2, 5), QStringLiteral("/pool/getpools.asp?page=2&sortid=1&sortby=-1&pt=5"
                                                 "&rnd=0.07817125229122018&randNum=0.8103424118060823"));
-    QCOMPARE(PoolCardPath("SH600000"), QStringLiteral("/pool/getPOOLforCode.asp?code=SH600000&randNum=0.4303910918161875"));
-    QCOMPARE(DDXCardPath("SZ000001"), QStringLiteral("/script/DDEscript_stock.asp?code=SZ000001&randNum=0.7606158492734951"));
+    QCOMPARE(PoolCardPath("SH600000"),
+             QStringLiteral("/pool/getPOOLforCode.asp?code=SH600000&randNum=0.4303910918161875"));
+    QCOMPARE(DDXCardPath("SZ000001"),
+             QStringLiteral("/script/DDEscript_stock.asp?code=SZ000001&randNum=0.7606158492734951"));
     // A code from a reply is one query value.
-    QCOMPARE(DDXCardPath("SZ0&x=1 #"), QStringLiteral("/script/DDEscript_stock.asp?code=SZ0%26x%3D1%20%23&randNum=0.7606158492734951"));
-    QCOMPARE(PoolCardPath("SH6&a"), QStringLiteral("/pool/getPOOLforCode.asp?code=SH6%26a&randNum=0.4303910918161875"));
+    QCOMPARE(DDXCardPath("SZ0&x=1 #"),
+             QStringLiteral("/script/DDEscript_stock.asp?code=SZ0%26x%3D1%20%23&randNum=0.7606158492734951"));
+    QCOMPARE(PoolCardPath("SH6&a"),
+             QStringLiteral("/pool/getPOOLforCode.asp?code=SH6%26a&randNum=0.4303910918161875"));
 }
 
 QTEST_APPLESS_MAIN(TestPoolReaders)

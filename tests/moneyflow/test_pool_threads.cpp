@@ -19,7 +19,8 @@ using namespace quotes_test;
 namespace
 {
 
-const QStringList kCaptions = {"全部股池", "DDX强势池", "主力增仓池", "机构吸筹池", "短线突破池", "中线趋势池"};
+const QStringList kCaptions = {"全部股池",   "DDX强势池",  "主力增仓池",
+                               "机构吸筹池", "短线突破池", "中线趋势池"};
 
 // Collects what the workers post, as text lines.
 class Sink : public QObject
@@ -39,7 +40,9 @@ protected:
             for (const QStringList &row : r->Rows)
                 got << QStringLiteral("row #%1 ").arg(r->Request) + row.join(QLatin1Char('|'));
         else if (const auto *c = m->Record<TPoolCardRecord>())
-            got << QStringLiteral("%1 #%2 ").arg(c->Target == TPoolCardRecord::List ? "list" : "info").arg(c->Request) +
+            got << QStringLiteral("%1 #%2 ")
+                           .arg(c->Target == TPoolCardRecord::List ? "list" : "info")
+                           .arg(c->Request) +
                        c->Html;
         return true;
     }
@@ -110,19 +113,22 @@ void TestPoolThreads::pageRequestAndRows()
     QCOMPARE(requests.size(), 1);
     QCOMPARE(requests.at(0).target, kPage1);
     QCOMPARE(requests.at(0).header("Referer"), m_srv->baseUrl().toUtf8() + "/Proxy.html");
-    QCOMPARE(m_sink.got, (QStringList{
-        "pages 3 #7",
-        "row #7 主力增仓池|SH600000|浦发银行|2010-03-12|10.50|3.46%|9.80|7.14%|0.52|1.30|2.75|5",
-        "row #7 全部股池|SZ000001|平安银行|2010-03-11|15.20|-1.20%|14.90|2.01%|-0.30|0.25|-1.10|6",
-        "row #7 中线趋势池|SZ000002||2010-03-10|8.06|0.50%|7.61|5.91%|1.02|0.80|3.15|7"}));
+    QCOMPARE(m_sink.got,
+             (QStringList{
+                 "pages 3 #7",
+                 "row #7 主力增仓池|SH600000|浦发银行|2010-03-12|10.50|3.46%|9.80|7.14%|0.52|1.30|2.75|5",
+                 "row #7 全部股池|SZ000001|平安银行|2010-03-11|15.20|-1.20%|14.90|2.01%|-0.30|0.25|-1.10|6",
+                 "row #7 中线趋势池|SZ000002||2010-03-10|8.06|0.50%|7.61|5.91%|1.02|0.80|3.15|7"}));
 }
 
 void TestPoolThreads::badRowKeepsEarlierRows()
 {
     m_srv->route("/pool/getpools.asp", fixtureReply("ddx_pool/page_bad_row.js"));
     runWorker<TGetPoolThread>(&m_sink, 2, QString(), 4, 3, kCaptions);
-    QCOMPARE(QString::fromUtf8(m_srv->requests().value(0).target),
-             "/pool/getpools.asp?page=4&sortid=1&sortby=-1&pt=3&rnd=0.07817125229122018&randNum=0.8103424118060823");
+    QCOMPARE(
+        QString::fromUtf8(m_srv->requests().value(0).target),
+        "/pool/"
+        "getpools.asp?page=4&sortid=1&sortby=-1&pt=3&rnd=0.07817125229122018&randNum=0.8103424118060823");
     QCOMPARE(m_sink.got.size(), 2);
     QCOMPARE(m_sink.got.at(0), "pages 1 #2");
     QVERIFY(m_sink.got.at(1).startsWith("row #2 主力增仓池|SH600000|浦发银行|"));
@@ -148,8 +154,10 @@ void TestPoolThreads::poolCardRequest()
     QCOMPARE(m_sink.got.size(), 1);
     // Pool names come from the store's pool list, not from the worker's captions.
     QVERIFY2(m_sink.got.at(0).startsWith("list #5 <TABLE"), qPrintable(m_sink.got.at(0)));
-    QVERIFY(m_sink.got.at(0).contains("<TR><TD>主力增仓池</TD><TD>2010-03-12 10:15</TD><TD>10.50</TD><TD>3.46%</TD></TR>"));
-    QVERIFY(m_sink.got.at(0).contains("<TR><TD>全部股池</TD><TD>2010-02-01 14:02</TD><TD>8.20</TD><TD>-1.50%</TD></TR>"));
+    QVERIFY(m_sink.got.at(0).contains(
+        "<TR><TD>主力增仓池</TD><TD>2010-03-12 10:15</TD><TD>10.50</TD><TD>3.46%</TD></TR>"));
+    QVERIFY(m_sink.got.at(0).contains(
+        "<TR><TD>全部股池</TD><TD>2010-02-01 14:02</TD><TD>8.20</TD><TD>-1.50%</TD></TR>"));
 
     // The same card through the plain function, as the search panel will call it.
     const std::optional<QString> card = BuildPoolCard("SZ000001");
@@ -163,8 +171,9 @@ void TestPoolThreads::ddxCardRequest_data()
     QTest::addColumn<QString>("price");
     QTest::addColumn<QStringList>("got");
 
-    QTest::newRow("card with the price") << fixtureBytes("ddx/ddx_SZ000001.txt") << "9.80"
-                                         << QStringList{"代码:SZ000001", "名称:平安银行", "最新价:9.80", "单数差:2.25%"};
+    QTest::newRow("card with the price")
+        << fixtureBytes("ddx/ddx_SZ000001.txt") << "9.80"
+        << QStringList{"代码:SZ000001", "名称:平安银行", "最新价:9.80", "单数差:2.25%"};
     QTest::newRow("reply without a comma") << QByteArray("error") << "" << QStringList{"error"};
     QTest::newRow("empty reply") << QByteArray() << "" << QStringList();
     QTest::newRow("short reply") << QByteArray("SZ000001,1,2") << "" << QStringList();

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStyledItemDelegate>
@@ -61,6 +62,22 @@ public:
         QStyleOptionViewItem indented(option);
         indented.rect.adjust(index.data(kIndentRole).toInt() * kIndentPixels, 0, 0, 0);
         QStyledItemDelegate::paint(painter, indented, index);
+    }
+};
+
+// Report-style list cells with grid lines.
+class GridDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        painter->save();
+        painter->setPen(QColor(0xD0, 0xD0, 0xD0));
+        painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
+        painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+        painter->restore();
     }
 };
 
@@ -122,12 +139,12 @@ TFramePool::TFramePool(QWidget *parent) : QWidget(parent)
     sListView5->setSelectionBehavior(QAbstractItemView::SelectRows);
     sListView5->setSelectionMode(QAbstractItemView::SingleSelection);
     sListView5->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    sListView5->setStyleSheet(QStringLiteral("QTreeView::item { border-right: 1px solid #d0d0d0; "
-                                             "border-bottom: 1px solid #d0d0d0; }"));
+    sListView5->setItemDelegate(new GridDelegate(sListView5));
     sListView5->viewport()->installEventFilter(this);
 
     pm = new QMenu(this);
-    N1 = pm->addAction(ImageList::shared().icon(kIconSearch), QStringLiteral("搜索"), this, &TFramePool::N1Click);
+    N1 = pm->addAction(ImageList::shared().icon(kIconSearch), QStringLiteral("搜索"), this,
+                       &TFramePool::N1Click);
 
     sPanel2 = new QWidget(this);
     sSplitter1 = new QSplitter(Qt::Vertical, this);
@@ -159,8 +176,10 @@ void TFramePool::InitPool()
 {
     FillPoolTypes();
     sSplitter1->setSizes({qMax(100, height() - kBarHeight - kCardPaneHeight), kCardPaneHeight});
+    // Laid out for the sheet the panel fills; the panel itself has no size of its own yet.
+    const int available = parentWidget() ? qMax(width(), parentWidget()->width()) : width();
     if (storeReady())
-        SetupListColumns(sListView5, kListLayoutClass, 1, width());
+        SetupListColumns(sListView5, kListLayoutClass, 1, available);
     // The first page goes out at once; later pages wait for the pause.
     ++m_pageRequest;
     m_pendingPage = 1;
@@ -275,7 +294,8 @@ void TFramePool::PutCards()
     if (!MyWeb || !m_documentReady)
         return; // loadFinished puts them in
     MyWeb->page()->runJavaScript(
-        QStringLiteral("document.getElementById('list').innerHTML=%1;document.getElementById('info').innerHTML=%2;")
+        QStringLiteral(
+            "document.getElementById('list').innerHTML=%1;document.getElementById('info').innerHTML=%2;")
             .arg(scriptString(m_listCard), scriptString(m_infoCard)));
 }
 
