@@ -6,6 +6,7 @@
 #include "http_fetch.h"
 #include "main_window.h"
 #include "messages.h"
+#include "pool_panel.h"
 #include "quotes_panels.h"
 #include "shell.h"
 #include "single_instance.h"
@@ -65,6 +66,7 @@ int main(int argc, char *argv[])
     RegisterQuotesPanels();
     RegisterWebPanels();
     RegisterVideoPanel();
+    RegisterPoolPanel();
     Shell().openInOwnWindow = [](const QString &address) { OpenInIeWindow(address); };
 
     // A newer build, verified, is installed by a script once the window has closed normally.

@@ -47,3 +47,27 @@ INSERT INTO Eye ([Type], [Index], [Value]) VALUES
 
 -- Radio and TV channels (music): none delivered. The player page decides which Fn values it
 -- plays, and a row goes in only with a value that page is known to take.
+
+-- Stock pools: the pool list's columns (class 17, one per field of a pool row; the last fills the
+-- rest) and the pool types in pool order (class 18, Width = indent in the pool-type box).
+INSERT INTO ReportTitle (Name, Class, Width) VALUES
+    ('股池类型', 17, 84),
+    ('代码', 17, 80),
+    ('名称', 17, 76),
+    ('进池时间', 17, 84),
+    ('最新价', 17, 56),
+    ('涨跌幅', 17, 60),
+    ('进池价格', 17, 64),
+    ('收益', 17, 60),
+    ('DDX', 17, 48),
+    ('DDY', 17, 48),
+    ('DDZ', 17, 48),
+    ('进池天数', 17, 0),
+    ('全部股池', 18, 0),
+    ('DDX强势池', 18, 1),
+    ('主力增仓池', 18, 1),
+    ('机构吸筹池', 18, 1),
+    ('短线突破池', 18, 1),
+    ('中线趋势池', 18, 1),
+    ('超跌反弹池', 18, 1),
+    ('龙头股池', 18, 1);

@@ -32,6 +32,8 @@ void TestListLayouts::initTestCase()
     QString error;
     QVERIFY2(m_dm.Open(m_dir.filePath("User.db"), "tsl", &error), qPrintable(error));
     MyDm = &m_dm;
+    // The store comes with the delivered pool list; these tests bring their own.
+    QVERIFY(m_dm.ExecuteSql("DELETE FROM ReportTitle WHERE Class=?", {kPoolNamesClass}));
     const QList<std::tuple<QString, int, int>> rows = {
         {"代码", 900, 60}, {"名称", 900, 0}, {"价格", 900, 80},  {"Caption \"quoted\"", 901, 50},
         {"池一", 18, 0},   {"池二", 18, 8},  {"日期", 902, 300}, {"说明", 902, 0},

@@ -145,8 +145,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QStringList>("rows");
-        QTest::newRow("settings are the only ReportTitle rows")
-            << "SELECT count(*) FROM ReportTitle" << QStringList{"19"};
+        QTest::newRow("settings and the stock pools' rows are the only ReportTitle rows")
+            << "SELECT count(*) FROM ReportTitle" << QStringList{"39"};
+        QTest::newRow("pool list columns and pool types")
+            << "SELECT [Class], count(*), sum(Width = 0) FROM ReportTitle WHERE [Class] IN (17, 18) "
+               "GROUP BY [Class] ORDER BY [Class]"
+            << QStringList{"17|12|1", "18|8|1"};
         QTest::newRow("built-in watch list, in order")
             << "SELECT Code, Url FROM Stock ORDER BY rowid"
             << QStringList{"美原油|http://finance.sina.com.cn/futures/quotes/CL.shtml",
@@ -200,7 +204,7 @@ private Q_SLOTS:
             QVERIFY2(dm.Open(m_path, kPassword, &error), qPrintable(error));
             const UseAsMyDm use(&dm);
             QCOMPARE(ReadSetting(SettingClass::LeftPaneWidth), 500);
-            QCOMPARE(count(dm, QStringLiteral("SELECT count(*) FROM ReportTitle")), 19);
+            QCOMPARE(count(dm, QStringLiteral("SELECT count(*) FROM ReportTitle")), 39);
             QCOMPARE(count(dm, QStringLiteral("SELECT count(*) FROM Stock")), 5);
             QCOMPARE(count(dm, QStringLiteral("SELECT count(*) FROM Search")), 0);
             QCOMPARE(dm.GetFieldValue(QStringLiteral("PRAGMA user_version")), QStringLiteral("1"));

@@ -1,0 +1,43 @@
+#include "pool_thread.h"
+
+#include "config.h"
+#include "http_fetch.h"
+#include "pool_card.h"
+#include "pool_page.h"
+#include "pool_records.h"
+#include "pool_reply.h"
+#include "stock_directory.h"
+
+TGetPoolThread::TGetPoolThread(QObject *panel, int request, const QString &code, int page, int pt,
+                               const QStringList &poolCaptions)
+    : FHandle(panel), FRequest(request), FCode(code), FPage(page), FPt(pt), FCaptions(poolCaptions)
+{
+}
+
+void TGetPoolThread::Execute()
+{
+    if (FCode.isEmpty())
+        LoadPage();
+    else
+        LoadCard();
+}
+
+void TGetPoolThread::LoadPage()
+{
+    const QString reply =
+        HttpGetText(ServiceUrl(Service::DdxPool, PoolPagePath(FPage, FPt)), PoolRefererHeader());
+    PoolPage page =
+        ParsePoolPage(reply, FCaptions, [](const QString &code) { return StockNames().NameOf(code); });
+    if (page.pages >= 0)
+        PostPoolResult(FHandle, page.pages, std::make_unique<TPoolPagesRecord>(FRequest));
+    if (!page.rows.isEmpty())
+        PostPoolResult(FHandle, 0, std::make_unique<TPoolRowsRecord>(FRequest, std::move(page.rows)));
+}
+
+void TGetPoolThread::LoadCard()
+{
+    std::optional<QString> card = BuildPoolCard(FCode);
+    if (card)
+        PostPoolResult(FHandle, 0,
+                       std::make_unique<TPoolCardRecord>(FRequest, TPoolCardRecord::List, std::move(*card)));
+}

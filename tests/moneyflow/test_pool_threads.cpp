@@ -1,0 +1,210 @@
+// The pool workers against the fixture server: what they request and what they post to the panel.
+#include "ddx_card.h"
+#include "fixture_server.h"
+#include "messages.h"
+#include "pool_card.h"
+#include "pool_code_thread.h"
+#include "pool_records.h"
+#include "pool_thread.h"
+#include "stock_directory.h"
+#include "text_codec.h"
+
+#include "../quotes/frame_test_support.h"
+#include "../quotes/quotes_test_support.h"
+
+#include <QtTest>
+
+using namespace quotes_test;
+
+namespace
+{
+
+const QStringList kCaptions = {"全部股池",   "DDX强势池",  "主力增仓池",
+                               "机构吸筹池", "短线突破池", "中线趋势池"};
+
+// Collects what the workers post, as text lines.
+class Sink : public QObject
+{
+public:
+    QStringList got;
+
+protected:
+    bool event(QEvent *e) override
+    {
+        if (int(e->type()) != WM_POOL_RESULT)
+            return QObject::event(e);
+        const auto *m = static_cast<TMessageEvent *>(e);
+        if (const auto *p = m->Record<TPoolPagesRecord>())
+            got << QStringLiteral("pages %1 #%2").arg(m->WParam).arg(p->Request);
+        else if (const auto *r = m->Record<TPoolRowsRecord>())
+            for (const QStringList &row : r->Rows)
+                got << QStringLiteral("row #%1 ").arg(r->Request) + row.join(QLatin1Char('|'));
+        else if (const auto *c = m->Record<TPoolCardRecord>())
+            got << QStringLiteral("%1 #%2 ")
+                           .arg(c->Target == TPoolCardRecord::List ? "list" : "info")
+                           .arg(c->Request) +
+                       c->Html;
+        return true;
+    }
+};
+
+const QByteArray kPage1 = "/pool/getpools.asp?page=1&sortid=1&sortby=-1&pt=0&rnd=0.07817125229122018"
+                          "&randNum=0.8103424118060823";
+const QByteArray kCardTarget = "/pool/getPOOLforCode.asp?code=SZ000001&randNum=0.4303910918161875";
+const QByteArray kDdxTarget = "/script/DDEscript_stock.asp?code=SZ000001&randNum=0.7606158492734951";
+
+// Runs a one-shot worker to its end, with the event loop running for its posts.
+template <class T, class... Args> void runWorker(Args &&...args)
+{
+    QPointer<T> w = StartOneShot<T>(std::forward<Args>(args)...);
+    QTRY_VERIFY_WITH_TIMEOUT(w.isNull(), 10000);
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+class TestPoolThreads : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void pageRequestAndRows();
+    void badRowKeepsEarlierRows();
+    void failedFetchPostsNothing();
+    void poolCardRequest();
+    void ddxCardRequest_data();
+    void ddxCardRequest();
+    void goneReceiverGetsNothing();
+
+private:
+    std::unique_ptr<FixtureServer> m_srv;
+    std::unique_ptr<TempStore> m_store;
+    Sink m_sink;
+};
+
+void TestPoolThreads::init()
+{
+    m_srv = std::make_unique<FixtureServer>();
+    QVERIFY(m_srv->start());
+    TarselConfig c;
+    c.setServiceBase(Service::DdxPool, m_srv->baseUrl());
+    c.setServiceBase(Service::DdxData, m_srv->baseUrl() + "/data");
+    TarselConfig::install(c);
+    m_store = std::make_unique<TempStore>();
+    StockNames().Clear();
+    StockNames().Append(QStringList{"SH600000=浦发银行", "SZ000001=平安银行"});
+    m_sink.got.clear();
+}
+
+void TestPoolThreads::cleanup()
+{
+    m_srv.reset();
+    m_store.reset();
+    StockNames().Clear();
+}
+
+void TestPoolThreads::pageRequestAndRows()
+{
+    m_srv->route(kPage1, fixtureReply("ddx_pool/page_type0_p1.js"));
+    runWorker<TGetPoolThread>(&m_sink, 7, QString(), 1, 0, kCaptions);
+
+    const QList<RecordedRequest> requests = m_srv->requests();
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests.at(0).target, kPage1);
+    QCOMPARE(requests.at(0).header("Referer"), m_srv->baseUrl().toUtf8() + "/Proxy.html");
+    QCOMPARE(m_sink.got,
+             (QStringList{
+                 "pages 3 #7",
+                 "row #7 主力增仓池|SH600000|浦发银行|2010-03-12|10.50|3.46%|9.80|7.14%|0.52|1.30|2.75|5",
+                 "row #7 全部股池|SZ000001|平安银行|2010-03-11|15.20|-1.20%|14.90|2.01%|-0.30|0.25|-1.10|6",
+                 "row #7 中线趋势池|SZ000002||2010-03-10|8.06|0.50%|7.61|5.91%|1.02|0.80|3.15|7"}));
+}
+
+void TestPoolThreads::badRowKeepsEarlierRows()
+{
+    m_srv->route("/pool/getpools.asp", fixtureReply("ddx_pool/page_bad_row.js"));
+    runWorker<TGetPoolThread>(&m_sink, 2, QString(), 4, 3, kCaptions);
+    QCOMPARE(
+        QString::fromUtf8(m_srv->requests().value(0).target),
+        "/pool/"
+        "getpools.asp?page=4&sortid=1&sortby=-1&pt=3&rnd=0.07817125229122018&randNum=0.8103424118060823");
+    QCOMPARE(m_sink.got.size(), 2);
+    QCOMPARE(m_sink.got.at(0), "pages 1 #2");
+    QVERIFY(m_sink.got.at(1).startsWith("row #2 主力增仓池|SH600000|浦发银行|"));
+}
+
+void TestPoolThreads::failedFetchPostsNothing()
+{
+    const QString base = m_srv->baseUrl();
+    m_srv->stop(); // refused connection: an empty text
+    runWorker<TGetPoolThread>(&m_sink, 1, QString(), 1, 0, kCaptions);
+    runWorker<TGetPoolThread>(&m_sink, 1, "SZ000001", 0, 0, kCaptions);
+    runWorker<TGetPoolCodeThread>(&m_sink, 1, "SZ000001", "1.00");
+    // An empty pool card empties its element; an empty DDX card shows nothing.
+    QCOMPARE(m_sink.got, QStringList{"list #1 "});
+}
+
+void TestPoolThreads::poolCardRequest()
+{
+    m_srv->route(kCardTarget, fixtureReply("ddx_pool/card_SZ000001.js"));
+    runWorker<TGetPoolThread>(&m_sink, 5, "SZ000001", 0, 0, kCaptions);
+    QCOMPARE(m_srv->requests().value(0).target, kCardTarget);
+    QCOMPARE(m_srv->requests().value(0).header("Referer"), m_srv->baseUrl().toUtf8() + "/Proxy.html");
+    QCOMPARE(m_sink.got.size(), 1);
+    // Pool names come from the store's pool list, not from the worker's captions.
+    QVERIFY2(m_sink.got.at(0).startsWith("list #5 <TABLE"), qPrintable(m_sink.got.at(0)));
+    QVERIFY(m_sink.got.at(0).contains(
+        "<TR><TD>主力增仓池</TD><TD>2010-03-12 10:15</TD><TD>10.50</TD><TD>3.46%</TD></TR>"));
+    QVERIFY(m_sink.got.at(0).contains(
+        "<TR><TD>全部股池</TD><TD>2010-02-01 14:02</TD><TD>8.20</TD><TD>-1.50%</TD></TR>"));
+
+    // The same card through the plain function, as the search panel will call it.
+    const std::optional<QString> card = BuildPoolCard("SZ000001");
+    QVERIFY(card.has_value());
+    QCOMPARE(QStringLiteral("list #5 ") + *card, m_sink.got.at(0));
+}
+
+void TestPoolThreads::ddxCardRequest_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QStringList>("got");
+
+    QTest::newRow("card with the price")
+        << fixtureBytes("ddx/ddx_SZ000001.txt") << "9.80"
+        << QStringList{"代码:SZ000001", "名称:平安银行", "最新价:9.80", "单数差:2.25%"};
+    QTest::newRow("reply without a comma") << QByteArray("error") << "" << QStringList{"error"};
+    QTest::newRow("empty reply") << QByteArray() << "" << QStringList();
+    QTest::newRow("short reply") << QByteArray("SZ000001,1,2") << "" << QStringList();
+}
+
+void TestPoolThreads::ddxCardRequest()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, price);
+    QFETCH(QStringList, got);
+    m_srv->route("/data" + kDdxTarget, FixtureReply{.body = body});
+    runWorker<TGetPoolCodeThread>(&m_sink, 9, "SZ000001", price);
+    QCOMPARE(QString::fromUtf8(m_srv->requests().value(0).target), "/data" + QString::fromUtf8(kDdxTarget));
+    QVERIFY(m_srv->requests().value(0).header("Referer").isEmpty());
+    QCOMPARE(m_sink.got.size(), got.isEmpty() ? 0 : 1);
+    for (const QString &part : got) {
+        QVERIFY(m_sink.got.at(0).startsWith("info #9 "));
+        QVERIFY2(m_sink.got.at(0).contains(part), qPrintable(part));
+    }
+}
+
+void TestPoolThreads::goneReceiverGetsNothing()
+{
+    m_srv->route(kPage1, FixtureReply{.body = fixtureBytes("ddx_pool/page_type0_p1.js"), .delayMs = 200});
+    auto *receiver = new Sink;
+    QPointer<TGetPoolThread> w = StartOneShot<TGetPoolThread>(receiver, 1, QString(), 1, 0, kCaptions);
+    delete receiver; // the panel goes while the fetch runs
+    QTRY_VERIFY_WITH_TIMEOUT(w.isNull(), 10000);
+    QCoreApplication::processEvents(); // would crash on a dangling receiver
+    QCOMPARE(m_srv->requests().size(), 1);
+}
+
+QTEST_GUILESS_MAIN(TestPoolThreads)
+#include "test_pool_threads.moc"
