@@ -47,6 +47,9 @@ QList<QByteArray> fileCandidates(const QByteArray &target)
                 out.append(name);
         }
     }
+    // A folder's address ("/broadcast/") is served from its index.html.
+    if (path.endsWith('/') && !climbsOut(path))
+        out.append(path + "index.html");
     return out;
 }
 

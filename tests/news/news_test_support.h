@@ -1,0 +1,121 @@
+#pragma once
+
+// Shared pieces of the live-news tests: fixtures, the fixture server as every live site and feed
+// host, a throw-away store, and a receiver that records what the workers hand over.
+
+#include "config.h"
+#include "feed_store.h"
+#include "fixture_server.h"
+#include "messages.h"
+#include "records.h"
+#include "store.h"
+#include "text_codec.h"
+
+#include <QFile>
+#include <QMutex>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace news_test
+{
+
+inline QByteArray fixtureBytes(const QString &relativePath)
+{
+    QFile f(QStringLiteral(TARSEL_FIXTURES_DIR "/") + relativePath);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline QString fixtureText(const QString &relativePath)
+{
+    return DecodeReplyBody(fixtureBytes(relativePath));
+}
+
+inline FixtureReply fixtureReply(const QString &relativePath)
+{
+    return FixtureReply{.body = fixtureBytes(relativePath)};
+}
+
+// The six list pages, by FIndex - 1: fixture file and the page's path.
+struct LivePage {
+    const char *fixture;
+    const char *path;
+};
+inline constexpr LivePage kLivePages[6] = {
+    {"live/sohu.html", "/panmianzhiji/"},        {"live/sina.html", "/finance/zq1/gsjsy/index.shtml"},
+    {"live/cnfol.html", "/1325/index_01.shtml"}, {"live/eastmoney.html", "/news/cgszb.html"},
+    {"live/hexun.html", "/broadcast/"},          {"live/jrj.html", "/invest/gszb.shtml"},
+};
+
+// Points every live site at the server and routes the six list pages.
+inline void serveLiveSites(FixtureServer &srv)
+{
+    TarselConfig c;
+    for (Service s : {Service::LiveSohu, Service::LiveSina, Service::LiveCnfol, Service::LiveEastmoney,
+                      Service::LiveHexun, Service::LiveJrj})
+        c.setServiceBase(s, srv.baseUrl());
+    TarselConfig::install(c);
+    for (const LivePage &page : kLivePages)
+        srv.route(page.path, fixtureReply(QString::fromLatin1(page.fixture)));
+}
+
+// A fresh store, installed as MyDm for the life of the object.
+class TempStore
+{
+public:
+    TempStore()
+    {
+        QString error;
+        if (!m_dm.Open(m_dir.filePath(QStringLiteral("User.db")), "tsl", &error))
+            qFatal("cannot open the test store: %s", qPrintable(error));
+        m_previous = MyDm;
+        MyDm = &m_dm;
+    }
+    ~TempStore() { MyDm = m_previous; }
+    TMyDm &dm() { return m_dm; }
+
+private:
+    QTemporaryDir m_dir;
+    TMyDm m_dm;
+    TMyDm *m_previous = nullptr;
+};
+
+// One recorded hand-over: "wParam|Dt|Title|Author|Url|TypeID".
+inline QString describe(int wParam, const TNewsItem &item)
+{
+    return QStringLiteral("%1|%2|%3|%4|%5|%6")
+        .arg(wParam)
+        .arg(item.Dt.text(), item.Title.text(), item.Author.text(), item.Url.text())
+        .arg(item.TypeID);
+}
+
+// Records every WM_NEWS_FEED (storing feed items as the panel does) and WM_FAVORITES_UPDATE.
+class NewsSink : public QObject
+{
+public:
+    QStringList feed;      // WM_NEWS_FEED, in arrival order
+    QStringList tree;      // WM_FAVORITES_UPDATE
+    bool storeItems = true;
+
+protected:
+    bool event(QEvent *e) override
+    {
+        const int type = int(e->type());
+        if (type != WM_NEWS_FEED && type != WM_FAVORITES_UPDATE)
+            return QObject::event(e);
+        auto *m = static_cast<TMessageEvent *>(e);
+        const TNewsItem *item = m->Record<TNewsItem>();
+        if (!item)
+            return true;
+        if (type == WM_NEWS_FEED) {
+            if (m->WParam == 0 && storeItems)
+                StoreFeedItem(*item);
+            feed << describe(m->WParam, *item);
+        } else {
+            tree << describe(m->WParam, *item);
+        }
+        return true;
+    }
+};
+
+} // namespace news_test
