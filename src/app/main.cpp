@@ -6,6 +6,7 @@
 #include "http_fetch.h"
 #include "main_window.h"
 #include "messages.h"
+#include "news_panels.h"
 #include "quotes_panels.h"
 #include "shell.h"
 #include "single_instance.h"
@@ -63,6 +64,7 @@ int main(int argc, char *argv[])
     // Panels register with the window before it is built; it creates some of them at once.
     RegisterQuotesPanels();
     RegisterWebPanels();
+    RegisterNewsPanel();
     Shell().openInOwnWindow = [](const QString &address) { OpenInIeWindow(address); };
 
     // A newer build, verified, is installed by a script once the window has closed normally.

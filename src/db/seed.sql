@@ -44,3 +44,11 @@ INSERT INTO Eye ([Type], [Index], [Value]) VALUES
     (1, 1, 0), (1, 2, 0), (1, 3, 0), (1, 4, 0), (1, 5, 0),
     (1, 6, 0), (1, 7, 0), (1, 8, 0), (1, 9, 0), (1, 10, 0),
     (2, 1, 1);
+
+-- Feed tree: two folders of finance news feeds under 博客频道 (IsRss 0 folder, 1 feed).
+INSERT INTO [Type] (ID, [Name], Url, ParentID, IsRss) VALUES
+    (1, '财经要闻', NULL, 0, 0),
+    (2, '新浪财经', 'http://rss.sina.com.cn/roll/finance/hot_roll.xml', 1, 1),
+    (3, 'FT中文网', 'http://www.ftchinese.com/rss/news', 1, 1),
+    (4, '股市评论', NULL, 0, 0),
+    (5, '新浪股票', 'http://rss.sina.com.cn/roll/stock/hot_roll.xml', 4, 1);

@@ -61,8 +61,11 @@ void TestTarselE2e::initTestCase()
     m_env.insert("XDG_RUNTIME_DIR", runtime);
     m_env.insert("QT_QPA_PLATFORM", "offscreen");
     m_env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    for (const char *name : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy"})
+    for (const char *name : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "no_proxy",
+                             "NO_PROXY"})
         m_env.remove(name);
+    // Addresses that are not service bases (the seeded feeds) reach the fixture server too.
+    m_env.insert("http_proxy", m_server.baseUrl());
     // The test runs with the same display as the program, so it finds the same instance key.
     qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
 }
