@@ -149,12 +149,17 @@ void TestFrameNews::liveRowsListedOnceNewestFirst()
     QCOMPARE(frame.sListView1->topLevelItemCount(), 0);
     // Three visible columns; the address is kept but not shown.
     QVERIFY(frame.sListView2->isColumnHidden(TFrameNews::UrlColumn));
-    QCOMPARE(frame.sListView2->columnWidth(0), 130);
+    QVERIFY(frame.sListView2->columnWidth(0) >= 130);
+    QVERIFY(frame.sListView2->columnWidth(0)
+            >= frame.sListView2->fontMetrics().horizontalAdvance(QStringLiteral("2012-12-05 14:00:01")));
     QCOMPARE(frame.sListView2->columnWidth(1), 400);
     QCOMPARE(frame.sListView2->columnWidth(2), 100);
     QCOMPARE(frame.sListView2->headerItem()->text(2), QStringLiteral("来源"));
-    // A header click does not re-sort.
+    // A header click does not re-sort, also after a reload.
     QVERIFY(!frame.sListView2->header()->sectionsClickable());
+    frame.GetBlog();
+    QVERIFY(!frame.sListView1->header()->sectionsClickable());
+    QVERIFY(!frame.sListView1->header()->isSortIndicatorShown());
 }
 
 void TestFrameNews::feedItemIsStoredThenListed()

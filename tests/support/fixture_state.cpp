@@ -11,6 +11,7 @@ QByteArray contentTypeFor(const QByteArray &path)
 {
     static const QList<QPair<QByteArray, QByteArray>> types = {
         {".html", "text/html"},        {".htm", "text/html"},
+        {".shtml", "text/html"},
         {".json", "application/json"}, {".js", "application/javascript"},
         {".css", "text/css"},          {".xml", "text/xml"},
         {".txt", "text/plain"},        {".csv", "text/csv"},

@@ -12,7 +12,6 @@
 #include "web_profile.h"
 #include "worker_registry.h"
 
-#include <QHeaderView>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QSignalBlocker>
@@ -64,8 +63,7 @@ TFrameNews::TFrameNews(QWidget *parent) : QFrame(parent), m_shownLive(std::make_
     sSplitter1 = new QSplitter(Qt::Vertical, this);
     sSplitter1->addWidget(sPageControl1);
     sSplitter1->addWidget(sPanel1);
-    sSplitter1->setStretchFactor(0, 1);
-    sSplitter1->setStretchFactor(1, 1);
+    sSplitter1->setChildrenCollapsible(false);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(sSplitter1);
@@ -119,8 +117,7 @@ void TFrameNews::GetBlog()
     sListView1->clear();
     for (const StoredFeedItem &item : LatestFeedItems(100))
         AddNewsRow(sListView1, {item.dt, item.title, item.author, item.url});
-    sListView1->setSortingEnabled(true);
-    sListView1->header()->setSectionsClickable(false);
+    SortNewsList(sListView1);
 }
 
 void TFrameNews::ShowBlogComments()
@@ -218,6 +215,17 @@ void TFrameNews::ExpertClicked(QListWidgetItem *item)
         return;
     }
     Go(entry->Url);
+}
+
+void TFrameNews::resizeEvent(QResizeEvent *e)
+{
+    QFrame::resizeEvent(e);
+    // The lists and the page share the height until the user moves the splitter.
+    if (!m_splitPlaced && height() > 100) {
+        m_splitPlaced = true;
+        const int h = sSplitter1->height();
+        sSplitter1->setSizes({h - h / 2, h / 2});
+    }
 }
 
 bool TFrameNews::eventFilter(QObject *watched, QEvent *e)

@@ -68,6 +68,7 @@ public:
 protected:
     bool event(QEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
 
 private:
     void sPageControl1Change(int index);
@@ -83,6 +84,7 @@ private:
     TRssListThread *m_feedThread = nullptr;
     std::vector<std::unique_ptr<TRssItem>> m_playlist;
     bool m_checkToggledByClick = false;
+    bool m_splitPlaced = false;
 };
 
 // The one live-news panel; null until the main window has created it.

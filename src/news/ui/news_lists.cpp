@@ -7,15 +7,34 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <array>
 
 namespace
 {
-constexpr int kRowHeight = 17;
 constexpr int kPictureSize = 48;
 constexpr int kPictureCount = 5;
+
+// Grid lines: each cell gets a line on its right and bottom edge.
+class GridLineDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        painter->save();
+        painter->setPen(QColor(0xD8, 0xD8, 0xD8));
+        const QRect r = option.rect;
+        painter->drawLine(r.topRight(), r.bottomRight());
+        painter->drawLine(r.bottomLeft(), r.bottomRight());
+        painter->restore();
+    }
+};
+
 } // namespace
 
 void SetupNewsList(QTreeWidget *list)
@@ -27,20 +46,26 @@ void SetupNewsList(QTreeWidget *list)
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->setAlternatingRowColors(false);
-    list->setStyleSheet(QStringLiteral("QTreeView::item { border-right: 1px solid #d8d8d8; "
-                                       "border-bottom: 1px solid #d8d8d8; }"));
+    list->setItemDelegate(new GridLineDelegate(list));
     list->setColumnCount(4);
     list->setHeaderLabels({QStringLiteral("时间"), QStringLiteral("标题"), QStringLiteral("来源"), QString()});
-    list->setColumnWidth(0, 130);
+    // 130 pixels, or wide enough for a whole time text in the program's font.
+    const int timeWidth = list->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 16;
+    list->setColumnWidth(0, std::max(130, timeWidth));
     list->setColumnWidth(1, 400);
     list->setColumnWidth(2, 100);
     list->setColumnHidden(3, true);
-    QHeaderView *header = list->header();
-    header->setStretchLastSection(false);
-    header->setSortIndicator(0, Qt::DescendingOrder);
+    list->header()->setStretchLastSection(false);
+    list->header()->setSortIndicator(0, Qt::DescendingOrder);
+    SortNewsList(list);
+}
+
+void SortNewsList(QTreeWidget *list)
+{
     list->setSortingEnabled(true);
-    header->setSortIndicatorShown(false);
-    header->setSectionsClickable(false);
+    // Enabling the sort also shows the indicator and makes the header clickable: undo both.
+    list->header()->setSortIndicatorShown(false);
+    list->header()->setSectionsClickable(false);
 }
 
 QTreeWidgetItem *AddNewsRow(QTreeWidget *list, const QStringList &strings)
@@ -48,7 +73,6 @@ QTreeWidgetItem *AddNewsRow(QTreeWidget *list, const QStringList &strings)
     // The shared helper, with no data and picture 0; these lists carry no pictures.
     QTreeWidgetItem *row = AddListRow(list, strings, QVariant(), 0);
     row->setIcon(0, QIcon());
-    row->setSizeHint(0, QSize(-1, kRowHeight));
     return row;
 }
 
