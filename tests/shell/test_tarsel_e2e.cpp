@@ -66,6 +66,7 @@ void TestTarselE2e::initTestCase()
         m_env.remove(name);
     // Addresses that are not service bases (the seeded feeds) reach the fixture server too.
     m_env.insert("http_proxy", m_server.baseUrl());
+    m_env.insert("no_proxy", "127.0.0.1");
     // The test runs with the same display as the program, so it finds the same instance key.
     qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
 }
