@@ -3,38 +3,21 @@
 // Shared pieces of the live-news tests: fixtures, the fixture server as every live site and feed
 // host, a throw-away store, and a receiver that records what the workers hand over.
 
+#include "../quotes/frame_test_support.h"
+#include "../quotes/quotes_test_support.h"
 #include "config.h"
 #include "feed_store.h"
 #include "fixture_server.h"
 #include "messages.h"
 #include "records.h"
-#include "store.h"
-#include "text_codec.h"
-
-#include <QFile>
-#include <QMutex>
-#include <QTemporaryDir>
-
-#include <memory>
 
 namespace news_test
 {
 
-inline QByteArray fixtureBytes(const QString &relativePath)
-{
-    QFile f(QStringLiteral(TARSEL_FIXTURES_DIR "/") + relativePath);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-inline QString fixtureText(const QString &relativePath)
-{
-    return DecodeReplyBody(fixtureBytes(relativePath));
-}
-
-inline FixtureReply fixtureReply(const QString &relativePath)
-{
-    return FixtureReply{.body = fixtureBytes(relativePath)};
-}
+using quotes_test::fixtureBytes;
+using quotes_test::fixtureReply;
+using quotes_test::fixtureText;
+using quotes_test::TempStore;
 
 // The six list pages, by FIndex - 1: fixture file and the page's path.
 struct LivePage {
@@ -58,27 +41,6 @@ inline void serveLiveSites(FixtureServer &srv)
     for (const LivePage &page : kLivePages)
         srv.route(page.path, fixtureReply(QString::fromLatin1(page.fixture)));
 }
-
-// A fresh store, installed as MyDm for the life of the object.
-class TempStore
-{
-public:
-    TempStore()
-    {
-        QString error;
-        if (!m_dm.Open(m_dir.filePath(QStringLiteral("User.db")), "tsl", &error))
-            qFatal("cannot open the test store: %s", qPrintable(error));
-        m_previous = MyDm;
-        MyDm = &m_dm;
-    }
-    ~TempStore() { MyDm = m_previous; }
-    TMyDm &dm() { return m_dm; }
-
-private:
-    QTemporaryDir m_dir;
-    TMyDm m_dm;
-    TMyDm *m_previous = nullptr;
-};
 
 // One recorded hand-over: "wParam|Dt|Title|Author|Url|TypeID".
 inline QString describe(int wParam, const TNewsItem &item)
