@@ -7,6 +7,7 @@
 #include "main_window.h"
 #include "messages.h"
 #include "pool_panel.h"
+#include "news_panels.h"
 #include "quotes_panels.h"
 #include "shell.h"
 #include "single_instance.h"
@@ -67,6 +68,7 @@ int main(int argc, char *argv[])
     RegisterWebPanels();
     RegisterVideoPanel();
     RegisterPoolPanel();
+    RegisterNewsPanel();
     Shell().openInOwnWindow = [](const QString &address) { OpenInIeWindow(address); };
 
     // A newer build, verified, is installed by a script once the window has closed normally.

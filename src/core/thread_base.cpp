@@ -7,7 +7,17 @@
 
 void TWorkerThread::Terminate()
 {
-    m_terminated.store(true, std::memory_order_release);
+    {
+        std::lock_guard lock(m_pauseMutex);
+        m_terminated.store(true, std::memory_order_release);
+    }
+    m_pauseCond.notify_all();
+}
+
+bool TWorkerThread::PauseUnlessTerminated(int ms)
+{
+    std::unique_lock lock(m_pauseMutex);
+    return !m_pauseCond.wait_for(lock, std::chrono::milliseconds(ms), [this] { return Terminated(); });
 }
 
 void TWorkerThread::run()
@@ -35,6 +45,10 @@ TThreadBase::~TThreadBase() = default;
 
 TOneShotThread::TOneShotThread()
 {
+    // A one-shot worker started by another worker would otherwise be deleted by that worker's
+    // event loop, which does not exist: hand it to the application's thread.
+    if (QCoreApplication *app = QCoreApplication::instance(); app && thread() != app->thread())
+        moveToThread(app->thread());
     connect(this, &QThread::finished, this, &QObject::deleteLater);
 }
 

@@ -7,7 +7,9 @@
 #include <QThread>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 
 // Base of every worker: a terminate flag that the body polls, and a canceller through which
 // the worker's fetch in flight can be aborted from another thread.
@@ -21,12 +23,16 @@ public:
 
 protected:
     TWorkerThread() = default;
+    // Waits ms, cut short by Terminate. False when the worker is to stop.
+    bool PauseUnlessTerminated(int ms);
     // The worker's body. Fetches made here use this worker's canceller.
     virtual void Execute() = 0;
 
 private:
     void run() final;
     std::atomic<bool> m_terminated{false};
+    std::mutex m_pauseMutex;
+    std::condition_variable m_pauseCond;
     FetchCanceller m_canceller;
 };
 

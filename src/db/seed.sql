@@ -71,3 +71,11 @@ INSERT INTO ReportTitle (Name, Class, Width) VALUES
     ('中线趋势池', 18, 1),
     ('超跌反弹池', 18, 1),
     ('龙头股池', 18, 1);
+
+-- Feed tree: two folders of finance news feeds under 博客频道 (IsRss 0 folder, 1 feed).
+INSERT INTO [Type] (ID, [Name], Url, ParentID, IsRss) VALUES
+    (1, '财经要闻', NULL, 0, 0),
+    (2, '新浪财经', 'http://rss.sina.com.cn/roll/finance/hot_roll.xml', 1, 1),
+    (3, 'FT中文网', 'http://www.ftchinese.com/rss/news', 1, 1),
+    (4, '股市评论', NULL, 0, 0),
+    (5, '新浪股票', 'http://rss.sina.com.cn/roll/stock/hot_roll.xml', 4, 1);

@@ -170,10 +170,12 @@ private Q_SLOTS:
         QTest::newRow("screen choices") << "SELECT [Type], [Index], [Value] FROM Eye ORDER BY rowid"
                                         << QStringList{"1|1|0", "1|2|0", "1|3|0", "1|4|0",  "1|5|0", "1|6|0",
                                                        "1|7|0", "1|8|0", "1|9|0", "1|10|0", "2|1|1"};
+        QTest::newRow("feed tree: two folders of feeds")
+            << "SELECT ID, [Name], ParentID, IsRss FROM [Type] ORDER BY ID"
+            << QStringList{"1|财经要闻|0|0", "2|新浪财经|1|1", "3|FT中文网|1|1", "4|股市评论|0|0", "5|新浪股票|4|1"};
         QTest::newRow("delivered-only tables start empty")
             << "SELECT (SELECT count(*) FROM SysOption) + (SELECT count(*) FROM Office) + "
-               "(SELECT count(*) FROM music) + (SELECT count(*) FROM [Type]) + (SELECT count(*) FROM Rss) + "
-               "(SELECT count(*) FROM StockAmount)"
+               "(SELECT count(*) FROM music) + (SELECT count(*) FROM Rss) + (SELECT count(*) FROM StockAmount)"
             << QStringList{"0"};
     }
 

@@ -63,8 +63,12 @@ void TestTarselE2e::initTestCase()
     m_env.insert("XDG_RUNTIME_DIR", runtime);
     m_env.insert("QT_QPA_PLATFORM", "offscreen");
     m_env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    for (const char *name : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy"})
+    for (const char *name : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "no_proxy",
+                             "NO_PROXY"})
         m_env.remove(name);
+    // Addresses that are not service bases (the seeded feeds) reach the fixture server too.
+    m_env.insert("http_proxy", m_server.baseUrl());
+    m_env.insert("no_proxy", "127.0.0.1");
     // The test runs with the same display as the program, so it finds the same instance key.
     qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
 }

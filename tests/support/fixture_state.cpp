@@ -11,6 +11,7 @@ QByteArray contentTypeFor(const QByteArray &path)
 {
     static const QList<QPair<QByteArray, QByteArray>> types = {
         {".html", "text/html"},        {".htm", "text/html"},
+        {".shtml", "text/html"},
         {".json", "application/json"}, {".js", "application/javascript"},
         {".css", "text/css"},          {".xml", "text/xml"},
         {".txt", "text/plain"},        {".csv", "text/csv"},
@@ -48,6 +49,9 @@ QList<QByteArray> fileCandidates(const QByteArray &target)
                 out.append(name);
         }
     }
+    // A folder's address ("/broadcast/") is served from its index.html.
+    if (path.endsWith('/') && !climbsOut(path))
+        out.append(path + "index.html");
     return out;
 }
 

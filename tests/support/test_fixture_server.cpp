@@ -272,6 +272,8 @@ private Q_SLOTS:
             << QByteArray("/routed") << 200 << QByteArray("from route") << QByteArray();
         QTest::newRow("folder is not a file")
             << QByteArray("/news") << 404 << QByteArray("<html>not found</html>") << QByteArray("text/html");
+        QTest::newRow("folder address, its index")
+            << QByteArray("/news/?p=1") << 200 << QByteArray("<p>i</p>") << QByteArray("text/html");
         QTest::newRow("no climbing out") << QByteArray("/../secret") << 404
                                          << QByteArray("<html>not found</html>") << QByteArray("text/html");
     }
@@ -292,6 +294,7 @@ private Q_SLOTS:
         QVERIFY(write("root/quote", "path file"));
         QVERIFY(write("root/news/page.html", "<p>n</p>"));
         QVERIFY(write("root/news/Look.aspx", "<p>a</p>"));
+        QVERIFY(write("root/news/index.html", "<p>i</p>"));
         QVERIFY(write("root/a b.json", "{}"));
         QVERIFY(write("root/routed", "from file"));
         QVERIFY(write("secret", "outside"));

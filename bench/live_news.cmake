@@ -1,0 +1,1 @@
+tarsel_add_bench(bench_live_news SOURCES bench_live_news.cpp LIBS tarsel_news)

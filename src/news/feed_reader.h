@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Feed XML is read with plain text cuts, not an XML parser: feeds in the wild are often not
+// well-formed, and only a few tags are needed.
+
+// The text between "<tag>" and "</tag>"; inside a CDATA section, its content. Empty when missing
+// (also when the opening tag carries attributes).
+QString TagText(const QString &fragment, const QString &tag);
+// "Jan" … "Dec" (exact case) give "01" … "12"; anything else the empty text.
+QString MonthNumber(const QString &monthName);
+// The text cut at every separator; adjacent separators give empty entries, a trailing one none.
+QStringList SplitText(const QString &text, const QString &separator);
+// A pubDate as a local date-time: RFC 822 ("Wed, 05 Dec 2012 14:30:00 GMT", the zone ignored) or
+// "yyyy-mm-dd hh:mm:ss". Text that does not convert gives now.
+QDateTime ParseFeedDate(const QString &text, const QDateTime &now = QDateTime::currentDateTime());
+
+// One item of a fetched feed.
+struct FeedEntry {
+    QString link;
+    QString title;
+    QDateTime dt;
+};
+
+// The items of a feed body ("<channel>", else "<document>") whose link is not among storedUrls,
+// in document order. Two items with the same new link are both returned.
+QList<FeedEntry> ReadFeedItems(const QString &body, const QStringList &storedUrls,
+                               const QDateTime &now = QDateTime::currentDateTime());
+
+// The stored form of an item time.
+QString FeedTimeText(const QDateTime &dt);

@@ -1,0 +1,257 @@
+#include "frame_news.h"
+
+#include "expert_state.h"
+#include "feed_store.h"
+#include "frame_web_ex.h"
+#include "live_sites.h"
+#include "live_url_set.h"
+#include "messages.h"
+#include "news_lists.h"
+#include "online_thread.h"
+#include "rss_threads.h"
+#include "web_profile.h"
+#include "worker_registry.h"
+
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QSignalBlocker>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <QWebEngineView>
+
+TFrameNews *FrameNews = nullptr;
+
+namespace
+{
+
+QStringList rowStrings(const TNewsItem &item)
+{
+    return {item.Dt.text(), item.Title.text(), item.Author.text(), item.Url.text()};
+}
+
+TRssItem *recordOf(const QListWidgetItem *item)
+{
+    return item ? static_cast<TRssItem *>(item->data(Qt::UserRole).value<void *>()) : nullptr;
+}
+
+} // namespace
+
+TFrameNews::Schedule::Schedule()
+    : siteCycleMs(TSiteOnlineThread::kPeriodMs), feedCycleMs(TRssListThread::kPeriodMs),
+      feedGroupPauseMs(TRssListThread::kGroupPauseMs)
+{
+}
+
+TFrameNews::TFrameNews(QWidget *parent) : QFrame(parent), m_shownLive(std::make_shared<LiveUrlSet>())
+{
+    setObjectName(QStringLiteral("FrameNews"));
+
+    sPageControl1 = new QTabWidget;
+    sListView1 = new QTreeWidget;
+    sListView2 = new QTreeWidget;
+    sListView3 = new QListWidget;
+    SetupNewsList(sListView1);
+    SetupNewsList(sListView2);
+    SetupExpertList(sListView3);
+    sPageControl1->addTab(sListView1, QStringLiteral("博客点评"));
+    sPageControl1->addTab(sListView2, QStringLiteral("网站直播"));
+    sPageControl1->addTab(sListView3, QStringLiteral("专家在线"));
+
+    sPanel1 = new QFrame;
+    sSplitter1 = new QSplitter(Qt::Vertical, this);
+    sSplitter1->addWidget(sPageControl1);
+    sSplitter1->addWidget(sPanel1);
+    sSplitter1->setChildrenCollapsible(false);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(sSplitter1);
+
+    sListView1->viewport()->installEventFilter(this);
+    sListView2->viewport()->installEventFilter(this);
+    connect(sPageControl1, &QTabWidget::currentChanged, this, &TFrameNews::sPageControl1Change);
+    connect(sListView3, &QListWidget::itemPressed, this, [this] { m_checkToggledByClick = false; });
+    connect(sListView3, &QListWidget::itemChanged, this, &TFrameNews::ExpertChanged);
+    connect(sListView3, &QListWidget::itemClicked, this, &TFrameNews::ExpertClicked);
+}
+
+TFrameNews::~TFrameNews()
+{
+    if (FrameNews == this)
+        FrameNews = nullptr;
+    // Shutdown normally stops the schedulers first; if not, they must stop before this panel goes.
+    if (m_siteThread && RegisteredWorker(WorkerSlot::LiveSites) == m_siteThread) {
+        RegisterWorker(WorkerSlot::LiveSites, nullptr);
+        StopWorker(m_siteThread);
+    }
+    if (m_feedThread && RegisteredWorker(WorkerSlot::FeedScheduler) == m_feedThread) {
+        RegisterWorker(WorkerSlot::FeedScheduler, nullptr);
+        StopWorker(m_feedThread);
+    }
+}
+
+void TFrameNews::Init(const Schedule &schedule)
+{
+    {
+        const QSignalBlocker quiet(sPageControl1);
+        sPageControl1->setCurrentIndex(SitePage);
+    }
+    MyWeb = NewWebEx(sPanel1, QString());
+    // The blog playlist (and its watchers) arrives through WM_NEWS_PLAYLIST once it is fetched.
+    if (!m_siteThread) {
+        m_siteThread = StartWorker<TSiteOnlineThread>(this, m_shownLive, schedule.siteCycleMs);
+        RegisterWorker(WorkerSlot::LiveSites, m_siteThread);
+    }
+    if (!m_feedThread) {
+        m_feedThread = StartWorker<TRssListThread>(this, schedule.feedCycleMs, schedule.feedGroupPauseMs);
+        RegisterWorker(WorkerSlot::FeedScheduler, m_feedThread);
+    }
+}
+
+void TFrameNews::GetBlog()
+{
+    // Filled unsorted in the store's order (newest, then by source), then sorted once: the sort
+    // is stable, so equal times keep that order.
+    sListView1->setSortingEnabled(false);
+    sListView1->clear();
+    for (const StoredFeedItem &item : LatestFeedItems(100))
+        AddNewsRow(sListView1, {item.dt, item.title, item.author, item.url});
+    SortNewsList(sListView1);
+}
+
+void TFrameNews::ShowBlogComments()
+{
+    GetBlog();
+    const QSignalBlocker quiet(sPageControl1);
+    sPageControl1->setCurrentIndex(BlogPage);
+}
+
+void TFrameNews::sPageControl1Change(int index)
+{
+    if (index == BlogPage) {
+        GetBlog();
+        if (m_feedThread)
+            m_feedThread->SetEvent();
+    } else if (index == SitePage) {
+        if (m_siteThread)
+            m_siteThread->SetEvent();
+    }
+}
+
+bool TFrameNews::event(QEvent *e)
+{
+    const int type = int(e->type());
+    if (type == WM_NEWS_FEED) {
+        WMNewsFeed(static_cast<TMessageEvent *>(e));
+        return true;
+    }
+    if (type == WM_NEWS_PLAYLIST) {
+        WMNewsPlaylist(static_cast<TMessageEvent *>(e));
+        return true;
+    }
+    return QFrame::event(e);
+}
+
+void TFrameNews::WMNewsFeed(TMessageEvent *m)
+{
+    const TNewsItem *item = m->Record<TNewsItem>();
+    if (!item)
+        return;
+    if (m->WParam == 1) {
+        // The workers test the shown addresses too, but six of them run at once.
+        if (m_shownLive->Add(item->Url))
+            AddNewsRow(sListView2, rowStrings(*item));
+        return;
+    }
+    // A feed item: stored (the record stays the sender's) and listed, in that order.
+    StoreFeedItem(*item);
+    AddNewsRow(sListView1, rowStrings(*item));
+}
+
+void TFrameNews::WMNewsPlaylist(TMessageEvent *m)
+{
+    std::unique_ptr<TRssItem> record = m->Take<TRssItem>();
+    if (!record)
+        return;
+    TRssItem *entry = record.get();
+    const QSignalBlocker quiet(sListView3);
+    auto *item = new QListWidgetItem(ExpertPicture(entry->Id), entry->Name.text(), sListView3);
+    item->setData(Qt::UserRole, QVariant::fromValue<void *>(entry));
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    const bool ticked = ExpertTicked(item->text());
+    item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+    entry->Id = ticked ? 1 : 0;
+    m_playlist.push_back(std::move(record));
+    if (onExpertAdded)
+        onExpertAdded(entry);
+}
+
+void TFrameNews::ExpertChanged(QListWidgetItem *item)
+{
+    TRssItem *entry = recordOf(item);
+    if (!entry)
+        return;
+    const int state = item->checkState() == Qt::Checked ? 1 : 0;
+    if (entry->Id == state)
+        return; // another change of the item
+    m_checkToggledByClick = true;
+    entry->Id = state;
+    SaveExpertState(item->text(), state);
+}
+
+void TFrameNews::ExpertClicked(QListWidgetItem *item)
+{
+    if (m_checkToggledByClick) {
+        m_checkToggledByClick = false;
+        return;
+    }
+    const TRssItem *entry = recordOf(item);
+    if (!entry)
+        return;
+    if (entry->Url.isEmpty()) {
+        if (MyWeb)
+            MyWeb->load(BlankPage());
+        return;
+    }
+    Go(entry->Url);
+}
+
+void TFrameNews::resizeEvent(QResizeEvent *e)
+{
+    QFrame::resizeEvent(e);
+    // The lists and the page share the height until the user moves the splitter.
+    if (!m_splitPlaced && height() > 100) {
+        m_splitPlaced = true;
+        const int h = sSplitter1->height();
+        sSplitter1->setSizes({h - h / 2, h / 2});
+    }
+}
+
+bool TFrameNews::eventFilter(QObject *watched, QEvent *e)
+{
+    if (e->type() == QEvent::MouseButtonPress) {
+        auto *press = static_cast<QMouseEvent *>(e);
+        if (watched == sListView1->viewport())
+            ListMouseDown(sListView1, press->position().toPoint());
+        else if (watched == sListView2->viewport())
+            ListMouseDown(sListView2, press->position().toPoint());
+    }
+    return QFrame::eventFilter(watched, e);
+}
+
+void TFrameNews::ListMouseDown(QTreeWidget *list, const QPoint &pos)
+{
+    const QTreeWidgetItem *row = list->itemAt(pos);
+    if (!row)
+        return;
+    Go(LiveRowAddress(row->text(SourceColumn), row->text(UrlColumn)));
+}
+
+void TFrameNews::Go(const QString &address)
+{
+    // Addresses come from outside pages: only web addresses are opened.
+    const QString safe = LiveRowAddress(QString(), address);
+    if (MyWeb && !safe.isEmpty())
+        Navigate(MyWeb, safe);
+}
