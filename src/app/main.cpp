@@ -2,6 +2,7 @@
 #include "browser_helpers.h"
 #include "config.h"
 #include "crash_report.h"
+#include "ddx_panels.h"
 #include "error_report.h"
 #include "http_fetch.h"
 #include "main_window.h"
@@ -63,6 +64,7 @@ int main(int argc, char *argv[])
     // Panels register with the window before it is built; it creates some of them at once.
     RegisterQuotesPanels();
     RegisterWebPanels();
+    RegisterDdxPanel();
     Shell().openInOwnWindow = [](const QString &address) { OpenInIeWindow(address); };
 
     // A newer build, verified, is installed by a script once the window has closed normally.
