@@ -226,10 +226,12 @@ void TFrameDDE::BuildRankingArea()
     sListView3->setSelectionBehavior(QAbstractItemView::SelectRows);
     sListView3->setSelectionMode(QAbstractItemView::SingleSelection);
     sListView3->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Grid lines; a style sheet on the items needs its own selection colours.
     sListView3->setStyleSheet(QStringLiteral("QTreeView::item { border-right: 1px solid #d0d0d0; "
-                                             "border-bottom: 1px solid #d0d0d0; }"));
+                                             "border-bottom: 1px solid #d0d0d0; }"
+                                             "QTreeView::item:selected { background: #3875d7; color: white; }"));
     QFont font(QStringLiteral("新宋体"));
-    font.setPointSize(12);
+    font.setPixelSize(12);
     sListView3->setFont(font);
     sListView3->setHeaderLabels({QStringLiteral("代码"), QStringLiteral("名称"), QStringLiteral("最新价"),
                                  QStringLiteral("涨跌幅"), QStringLiteral("DDX")});
