@@ -1,5 +1,7 @@
 #include "ddx_history_reader.h"
 
+#include "ddx_number.h"
+
 #include "text_cut.h"
 
 #include <QStringList>
@@ -12,24 +14,15 @@ namespace
 
 constexpr int kFieldCount = 18;
 
-std::optional<double> number(const QString &text)
-{
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        return std::nullopt;
-    return v;
-}
-
 std::optional<DdxHistoryDay> readRow(const QString &row)
 {
     const QStringList f = row.split(QLatin1Char(','));
     if (f.size() < kFieldCount)
         return std::nullopt;
-    const auto price = number(f.at(2));
-    const auto ddx = number(f.at(5));
-    const auto ddy = number(f.at(6));
-    const auto ddz = number(f.at(7));
+    const auto price = DdxNumber(f.at(2));
+    const auto ddx = DdxNumber(f.at(5));
+    const auto ddy = DdxNumber(f.at(6));
+    const auto ddz = DdxNumber(f.at(7));
     if (!price || !ddx || !ddy || !ddz)
         return std::nullopt;
 

@@ -1,5 +1,7 @@
 #include "ddx_intraday_reader.h"
 
+#include "ddx_number.h"
+
 #include "xml_tree.h"
 
 #include <QStringList>
@@ -8,15 +10,6 @@
 
 namespace
 {
-
-std::optional<double> number(const QString &text)
-{
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        return std::nullopt;
-    return v;
-}
 
 // The entry at s of a list, or a None value past its end.
 const XmlValue &at(const XmlValue &list, size_t s)
@@ -34,7 +27,7 @@ bool hasText(const XmlValue &v)
 std::optional<double> numberAt(const XmlValue &list, size_t s)
 {
     const XmlValue &v = at(list, s);
-    return v.isText() ? number(v.text()) : std::nullopt;
+    return v.isText() ? DdxNumber(v.text()) : std::nullopt;
 }
 
 const XmlValue *graphsOf(const XmlValue &tree, size_t count)
@@ -56,7 +49,7 @@ std::optional<double> ReadSinaPreviousClose(const QString &body)
     const QStringList fields = body.split(QLatin1Char(','));
     if (fields.size() < 3)
         return std::nullopt;
-    return number(fields.at(2));
+    return DdxNumber(fields.at(2));
 }
 
 std::vector<DdxIntradayPoint> ReadDdxPriceFile(const QString &xml, double previousClose)

@@ -79,6 +79,15 @@ private Q_SLOTS:
     void snapshotAddressEncodesTheCode();
 
 private:
+    // The previous close 10.00, two positions of DDX and change, and the given order file.
+    void routeIntraday(const QString &orderFile)
+    {
+        m_srv->route("/?_=1354113383691&list=sh600000", reply("sina/hq_sh600000.txt"));
+        m_srv->route("/script/DDE_fsdata.asp?num=1&code=SH600000",
+                     FixtureReply{.body = intradayXml({"09:30", "09:32"}, {{"0.5", "0.25"}, {"2.5", "-1"}}).toUtf8()});
+        m_srv->route("/script/DDE_fsdata.asp?num=2&code=SH600000", FixtureReply{.body = orderFile.toUtf8()});
+    }
+
     std::unique_ptr<FixtureServer> m_srv;
     std::unique_ptr<Sink> m_sink;
 };
@@ -145,12 +154,7 @@ void TestDdxThreads::sectorReplyNotAnArrayPostsNothing()
 
 void TestDdxThreads::intradayRequestsAndPoints()
 {
-    m_srv->route("/?_=1354113383691&list=sh600000", reply("sina/hq_sh600000.txt"));
-    m_srv->route("/script/DDE_fsdata.asp?num=1&code=SH600000",
-                 FixtureReply{.body = intradayXml({"09:30", "09:32"}, {{"0.5", "0.25"}, {"2.5", "-1"}}).toUtf8()});
-    m_srv->route("/script/DDE_fsdata.asp?num=2&code=SH600000",
-                 FixtureReply{.body = intradayXml({"09:30", ""}, {{"1.237", "0"}, {"2", "0"}, {"3", "0"}, {"4", "0"}})
-                                          .toUtf8()});
+    routeIntraday(intradayXml({"09:30", ""}, {{"1.237", "0"}, {"2", "0"}, {"3", "0"}, {"4", "0"}}));
     StartOneShot<TDDXDataThread>(m_sink.get(), QStringLiteral("SH600000"), 4);
     QTRY_COMPARE(m_sink->got.size(), 9);
     QCOMPARE(m_sink->got, QStringList({"section/1/4/0.500 ", "section/0/4/10.250 09:30", "section/1/4/0.250 ",
@@ -177,11 +181,7 @@ void TestDdxThreads::intradayWithoutPreviousCloseStops()
 
 void TestDdxThreads::intradayOrderFileOfWrongShapeHasNoEnd()
 {
-    m_srv->route("/?_=1354113383691&list=sh600000", reply("sina/hq_sh600000.txt"));
-    m_srv->route("/script/DDE_fsdata.asp?num=1&code=SH600000",
-                 FixtureReply{.body = intradayXml({"09:30", "09:32"}, {{"0.5", "0.25"}, {"2.5", "-1"}}).toUtf8()});
-    m_srv->route("/script/DDE_fsdata.asp?num=2&code=SH600000",
-                 FixtureReply{.body = intradayXml({"09:30", "09:32"}, {{"1", "2"}, {"1", "2"}}).toUtf8()});
+    routeIntraday(intradayXml({"09:30", "09:32"}, {{"1", "2"}, {"1", "2"}}));
     StartOneShot<TDDXDataThread>(m_sink.get(), QStringLiteral("SH600000"), 2);
     QVERIFY(m_srv->waitForRequests(3, 5000));
     QTRY_COMPARE(m_sink->got.size(), 4);

@@ -4,6 +4,7 @@
 #include "ddx_post.h"
 #include "ddx_test_support.h"
 #include "edit_ex.h"
+#include "../quotes/modal_catcher.h"
 #include "fixture_server.h"
 #include "frame_dde.h"
 #include "frame_image.h"
@@ -65,22 +66,6 @@ void postPoint(QObject *panel, int message, int line, qint32 request, double val
     p->Index = request;
     PostMessage(panel, message, line, std::move(p));
 }
-
-// Answers the message boxes a handler opens and records their texts.
-struct BoxCatcher {
-    QStringList texts;
-    QTimer timer;
-    BoxCatcher()
-    {
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                texts << box->text();
-                box->done(QMessageBox::Ok);
-            }
-        });
-        timer.start(10);
-    }
-};
 
 } // namespace
 
@@ -407,10 +392,10 @@ void TestFrameDde::queryRefusesABadCode()
     makePanel();
     QVERIFY(waitRows(12));
     const int requests = m_srv->requests().size();
-    BoxCatcher boxes;
+    ModalCatcher boxes;
     m_frame->sEdit1->setText(QStringLiteral("60000"));
     m_frame->sButton3Click();
-    QCOMPARE(boxes.texts, QStringList{QStringLiteral("股票代码必须为六位数字!")});
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("股票代码必须为六位数字!")});
     QVERIFY(m_frame->MyCode.isEmpty());
     Pause(100);
     QCOMPARE(m_srv->requests().size(), requests);
