@@ -3,7 +3,6 @@
 #include "config.h"
 #include "ddx_test_support.h"
 #include "edit_ex.h"
-#include "../quotes/modal_catcher.h"
 #include "fixture_server.h"
 #include "form_top_view.h"
 #include "frame_image.h"
@@ -137,9 +136,18 @@ void TestSnapshotViewer::checkedButtonsRefuseAnEmptyCode()
     QFETCH(QString, code);
     QFETCH(QString, message);
     QPointer<TFormTopView> view = ShowSnapshotViewer(code);
-    ModalCatcher boxes;
+    // Only message boxes are answered: the viewer itself is a modal dialog that must stay open.
+    QStringList boxes;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            boxes << box->text();
+            box->done(QMessageBox::Ok);
+        }
+    });
+    poll.start(10);
     view->findChild<QToolButton *>(button)->click();
-    QCOMPARE(boxes.texts(), QStringList{message});
+    QCOMPARE(boxes, QStringList{message});
     Pause(100);
     QVERIFY(m_srv->requests().isEmpty());
     view->sSpeedButton7->click();
