@@ -2,6 +2,7 @@
 #include "browser_helpers.h"
 #include "config.h"
 #include "crash_report.h"
+#include "ddx_panels.h"
 #include "error_report.h"
 #include "http_fetch.h"
 #include "main_window.h"
@@ -69,6 +70,7 @@ int main(int argc, char *argv[])
     RegisterVideoPanel();
     RegisterPoolPanel();
     RegisterNewsPanel();
+    RegisterDdxPanel();
     Shell().openInOwnWindow = [](const QString &address) { OpenInIeWindow(address); };
 
     // A newer build, verified, is installed by a script once the window has closed normally.

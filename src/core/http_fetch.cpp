@@ -323,6 +323,12 @@ bool perform(const QString &address, const QString &extraHeader, bool withTimeou
 
 QString HttpGetText(const QString &address, const QString &extraHeader)
 {
+    const QByteArray body = HttpGetBytes(address, extraHeader);
+    return body.isEmpty() ? QString() : DecodeReplyBody(body);
+}
+
+QByteArray HttpGetBytes(const QString &address, const QString &extraHeader)
+{
     QByteArray body;
     Transfer transfer;
     transfer.sink = [&body](const char *data, size_t n) {
@@ -330,8 +336,8 @@ QString HttpGetText(const QString &address, const QString &extraHeader)
         return true;
     };
     if (!perform(address, extraHeader, true, transfer))
-        return QString();
-    return DecodeReplyBody(body);
+        return QByteArray();
+    return body;
 }
 
 bool DownloadFile(const QString &address, const QString &filePath)

@@ -12,6 +12,9 @@ extern const char *const kTarselUserAgent;
 // Blocks the calling thread: call it from workers only.
 QString HttpGetText(const QString &address, const QString &extraHeader = QString());
 
+// As HttpGetText, but the body's bytes as they arrived (pictures); empty on any failure.
+QByteArray HttpGetBytes(const QString &address, const QString &extraHeader = QString());
+
 // Fetches the address into the file (created or truncated); true when the whole body arrived.
 // A failed download (or one over 1 GiB) leaves an empty or partial file behind.
 bool DownloadFile(const QString &address, const QString &filePath);

@@ -1,0 +1,23 @@
+#include "ddx_post.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+void RunOnUiThread(std::function<void()> fn)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (app)
+        QMetaObject::invokeMethod(app, std::move(fn), Qt::QueuedConnection);
+}
+
+void PostToPanel(const QPointer<QObject> &target, int message, int wParam, std::unique_ptr<TPayload> payload)
+{
+    // The pointer is only looked at on the target's own thread, where it cannot go stale under us.
+    auto holder = std::make_shared<std::unique_ptr<TPayload>>(std::move(payload));
+    RunOnUiThread([target, message, wParam, holder] {
+        if (!target)
+            return;
+        TMessageEvent event(message, wParam, std::move(*holder));
+        QCoreApplication::sendEvent(target, &event);
+    });
+}

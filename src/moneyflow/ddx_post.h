@@ -1,0 +1,30 @@
+#pragma once
+
+#include "messages.h"
+#include "records.h"
+
+#include <QPointer>
+
+#include <functional>
+
+// The DDX workers tag every record with the number of the request that started them, so that the
+// panel drops what a superseded request delivers late. Chart points carry it in TChartPoint::Index.
+
+// A ranking row of one request (WM_DDX_RANK, wParam 0).
+struct TDDXRankRow : TDDXRow {
+    qint32 Request = 0;
+};
+
+// The end marker of one request (WM_DDX_RANK wParam 1, WM_DDX_STOCK wParam 5).
+struct TDDXRequestMark : TPayload {
+    explicit TDDXRequestMark(qint32 request) : Request(request) {}
+    qint32 Request = 0;
+};
+
+// Hands the record to target on the user-interface thread; a target that is gone by then gets
+// nothing (and the record is freed). Safe from any thread; target was taken on the UI thread.
+void PostToPanel(const QPointer<QObject> &target, int message, int wParam,
+                 std::unique_ptr<TPayload> payload = nullptr);
+
+// Runs fn on the user-interface thread later, without waiting.
+void RunOnUiThread(std::function<void()> fn);
