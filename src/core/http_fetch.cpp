@@ -22,8 +22,9 @@ const char *const kTarselUserAgent =
 namespace
 {
 
-constexpr long kConnectTimeoutMs = 15000;
-constexpr long kReceiveStallSeconds = 15; // no byte for this long is a receive time-out
+// Connecting, and the longest wait for the next byte; tests shorten them.
+std::atomic<long> gConnectTimeoutMs{15000};
+std::atomic<long> gReceiveStallSeconds{15};
 constexpr qint64 kMaxTextBytes = 32 * 1024 * 1024;
 // Update archives can be large; a file on disk costs no memory.
 constexpr qint64 kMaxFileBytes = qint64(1) << 30;
@@ -155,7 +156,7 @@ QByteArray headerName(const QByteArray &line)
 }
 
 // Runs one GET on a multi handle so that the thread's canceller can wake and end it at once.
-bool perform(const QString &address, const QString &extraHeader, bool withTimeouts, Transfer &transfer)
+bool perform(const QString &address, const QString &extraHeader, Transfer &transfer)
 {
     initCurlOnce();
     FetchCanceller &canceller = FetchCanceller::forCurrentThread();
@@ -186,11 +187,9 @@ bool perform(const QString &address, const QString &extraHeader, bool withTimeou
     const QByteArray caFile = QFile::encodeName(TarselConfig::current().caFile);
     if (!caFile.isEmpty())
         curl_easy_setopt(easy, CURLOPT_CAINFO, caFile.constData());
-    if (withTimeouts) {
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, kReceiveStallSeconds);
-    }
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, gConnectTimeoutMs.load());
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, gReceiveStallSeconds.load());
 
     // Always from the server, never from a cache on the way; the caller's line wins over ours.
     const QByteArray extra = extraHeader.trimmed().toUtf8();
@@ -250,17 +249,33 @@ bool perform(const QString &address, const QString &extraHeader, bool withTimeou
 
 } // namespace
 
-QString HttpGetText(const QString &address, const QString &extraHeader)
+namespace
 {
-    QByteArray body;
+
+bool fetchBody(const QString &address, const QString &extraHeader, QByteArray &body)
+{
     Transfer transfer;
     transfer.sink = [&body](const char *data, size_t n) {
         body.append(data, qsizetype(n));
         return true;
     };
-    if (!perform(address, extraHeader, true, transfer))
+    return perform(address, extraHeader, transfer);
+}
+
+} // namespace
+
+QString HttpGetText(const QString &address, const QString &extraHeader)
+{
+    QByteArray body;
+    if (!fetchBody(address, extraHeader, body))
         return QString();
     return DecodeReplyBody(body);
+}
+
+QByteArray HttpGetBytes(const QString &address)
+{
+    QByteArray body;
+    return fetchBody(address, QString(), body) ? body : QByteArray();
 }
 
 bool DownloadFile(const QString &address, const QString &filePath)
@@ -271,9 +286,15 @@ bool DownloadFile(const QString &address, const QString &filePath)
     Transfer transfer;
     transfer.limit = kMaxFileBytes;
     transfer.sink = [&file](const char *data, size_t n) { return file.write(data, qint64(n)) == qint64(n); };
-    const bool ok = perform(address, QString(), false, transfer);
+    const bool ok = perform(address, QString(), transfer);
     file.close();
     return ok && file.error() == QFile::NoError;
+}
+
+void SetFetchTimeouts(int connectMs, int stallSeconds)
+{
+    gConnectTimeoutMs = connectMs;
+    gReceiveStallSeconds = stallSeconds;
 }
 
 void UseCookieFile(const QString &path)
