@@ -77,7 +77,8 @@ double startUntilPainted(QProcess &p, const QString &program)
     t.start();
     p.start(program, {});
     QByteArray out;
-    while (!(out += p.readAllStandardOutput()).contains("first-paint") && p.state() != QProcess::NotRunning)
+    while (!(out += p.readAllStandardOutput()).contains("first-paint") && p.state() != QProcess::NotRunning &&
+           t.elapsed() < 60000)
         p.waitForReadyRead(5000);
     return t.nsecsElapsed() / 1e6;
 }

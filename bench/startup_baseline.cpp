@@ -12,13 +12,15 @@ namespace
 
 class FirstPaint : public QObject
 {
+    bool m_told = false;
+
 protected:
-    bool eventFilter(QObject *watched, QEvent *e) override
+    bool eventFilter(QObject *, QEvent *e) override
     {
-        if (e->type() == QEvent::Paint) {
+        if (e->type() == QEvent::Paint && !m_told) {
+            m_told = true;
             std::fputs("first-paint\n", stdout);
             std::fflush(stdout);
-            watched->removeEventFilter(this);
         }
         return false;
     }
@@ -33,8 +35,10 @@ int main(int argc, char *argv[])
     QMainWindow window;
     auto *web = new QWebEngineView(&window);
     window.setCentralWidget(web);
+    // The view's own widget does not paint (its page is drawn by a child), so the first paint of
+    // any widget counts.
     FirstPaint probe;
-    window.installEventFilter(&probe);
+    app.installEventFilter(&probe);
     window.showMaximized();
     return QApplication::exec();
 }
