@@ -155,8 +155,14 @@ void TestTarselE2e::closesQuicklyDuringStalledFetches()
 void TestTarselE2e::crashLeavesReportThatNextStartNames()
 {
     QDir data(m_home.filePath("data/tarsel"));
-    auto p = start();
-    QVERIFY(waitUntilListening(30000));
+    // The instance answers before the crash handler is installed: wait for the painted window.
+    auto p = std::make_unique<QProcess>();
+    QProcessEnvironment env = m_env;
+    env.insert("TARSEL_STARTUP_PROBE", "1");
+    p->setProcessEnvironment(env);
+    p->start(TARSEL_BIN, {});
+    QByteArray out;
+    QTRY_VERIFY_WITH_TIMEOUT((out += p->readAllStandardOutput()).contains("first-paint"), 30000);
     ::kill(pid_t(p->processId()), SIGSEGV);
     QVERIFY(p->waitForFinished(30000));
     QCOMPARE(p->exitStatus(), QProcess::CrashExit);
