@@ -1,5 +1,7 @@
 // The real tarsel: start to first painted main window, resident memory right after start, and
-// shutdown time with every fetch hanging. Runs offscreen with a temporary XDG folder.
+// shutdown time with every fetch hanging. Runs offscreen with a temporary XDG folder; every service
+// and site points at a local server that never answers, so nothing leaves this machine.
+#include "config.h"
 #include "fixture_server.h"
 
 #include <QCoreApplication>
@@ -12,7 +14,10 @@
 
 #include "qt_benchmark_main.h"
 
+#include <algorithm>
 #include <csignal>
+#include <string_view>
+#include <vector>
 
 namespace
 {
@@ -33,7 +38,9 @@ struct Session {
         QFile ini(home.filePath("config/tarsel/tarsel.ini"));
         ini.open(QIODevice::WriteOnly);
         const QByteArray base = server.baseUrl().toUtf8();
-        ini.write("[Web]\nOwnService=" + base + "/1/\nPublicSite=" + base + "/\n");
+        ini.write("[Web]\nOwnService=" + base + "/1/\nPublicSite=" + base + "/\n[Services]\n");
+        for (int i = 0; i < int(Service::Count); ++i)
+            ini.write(QByteArray(TarselConfig::serviceKey(Service(i))) + "=" + base + "\n");
         ini.close();
         env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_CONFIG_HOME", home.filePath("config"));
@@ -60,6 +67,57 @@ long rssKiB(qint64 pid)
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').value(0).toLong();
     return 0;
+}
+
+// Starts a program of the session and waits for its first paint; the time in milliseconds.
+double startUntilPainted(QProcess &p, const QString &program)
+{
+    p.setProcessEnvironment(session().env);
+    QElapsedTimer t;
+    t.start();
+    p.start(program, {});
+    QByteArray out;
+    while (!(out += p.readAllStandardOutput()).contains("first-paint") && p.state() != QProcess::NotRunning &&
+           t.elapsed() < 60000)
+        p.waitForReadyRead(5000);
+    return t.nsecsElapsed() / 1e6;
+}
+
+void stop(QProcess &p)
+{
+    p.terminate();
+    if (!p.waitForFinished(10000)) {
+        p.kill();
+        p.waitForFinished(3000);
+    }
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// tarsel against a bare window with one web view, started in turn so that both see the same load;
+// the medians and their ratio.
+void BM_StartupRatioToBareWebWindow(benchmark::State &state)
+{
+    std::vector<double> tarsel, bare;
+    for (auto _ : state) {
+        for (int i = 0; i < 6; ++i) {
+            for (const char *program : {TARSEL_BIN, BASELINE_BIN}) {
+                QProcess p;
+                const double ms = startUntilPainted(p, QString::fromUtf8(program));
+                (program == std::string_view(TARSEL_BIN) ? tarsel : bare).push_back(ms);
+                QThread::msleep(300);
+                stop(p);
+            }
+        }
+    }
+    state.counters["tarsel_ms"] = median(tarsel);
+    state.counters["bare_ms"] = median(bare);
+    state.counters["ratio"] = median(tarsel) / median(bare);
 }
 
 // One start: time to first paint; then the shutdown time is measured separately.
@@ -89,6 +147,8 @@ void BM_StartToFirstPaint(benchmark::State &state)
 }
 
 } // namespace
+
+BENCHMARK(BM_StartupRatioToBareWebWindow)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK(BM_StartToFirstPaint)
     ->Unit(benchmark::kMillisecond)

@@ -21,12 +21,34 @@ void writeText(int fd, const char *text)
     [[maybe_unused]] const ssize_t n = ::write(fd, text, std::strlen(text));
 }
 
+// strsignal may take locale locks; a handler may only use what is safe in any state.
+const char *signalName(int sig)
+{
+    switch (sig) {
+    case SIGSEGV:
+        return "Segmentation fault";
+    case SIGBUS:
+        return "Bus error";
+    case SIGILL:
+        return "Illegal instruction";
+    case SIGFPE:
+        return "Floating point exception";
+    case SIGABRT:
+        return "Aborted";
+    default:
+        return "unknown";
+    }
+}
+
 void onCrash(int sig)
 {
+    // The unwinder takes the loader's lock: a crash inside the loader (libraries are still being
+    // loaded during start-up) would hang here for ever. The alarm ends the process instead.
+    alarm(5);
     const int fd = ::open(gReportPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd >= 0) {
         writeText(fd, "Tarsel5.3 crash report\nsignal: ");
-        writeText(fd, strsignal(sig));
+        writeText(fd, signalName(sig));
         writeText(fd, "\nbacktrace:\n");
         void *frames[128];
         const int count = backtrace(frames, 128);

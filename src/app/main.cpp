@@ -19,10 +19,13 @@
 #include "thread_base.h"
 #include "video_panel.h"
 #include "web_panels.h"
+#include "web_profile.h"
 #include "web_update_thread.h"
 
 #include <QFont>
 #include <QStyle>
+
+#include <thread>
 
 int main(int argc, char *argv[])
 {
@@ -59,10 +62,19 @@ int main(int argc, char *argv[])
 
     // Without a store the program still runs: every read then finds nothing.
     static TMyDm dm;
-    MyDm = &dm;
     QString storeError;
-    const bool storeOpen =
-        dm.Open(dataDir + QStringLiteral("/User.db"), TarselConfig::current().databasePassword, &storeError);
+    bool storeOpen = false;
+    {
+        // Deriving the store's key is a good part of start-up: it runs while the browser engine
+        // starts, and ends before anything can read the store.
+        std::thread opening([&] {
+            storeOpen = dm.Open(dataDir + QStringLiteral("/User.db"),
+                                TarselConfig::current().databasePassword, &storeError);
+        });
+        TarselWebProfile();
+        opening.join();
+    }
+    MyDm = &dm;
 
     // Panels register with the window before it is built; it creates some of them at once.
     RegisterQuotesPanels();

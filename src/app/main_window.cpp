@@ -114,6 +114,9 @@ TFormTarsel::TFormTarsel(QWidget *parent) : QMainWindow(parent)
     resize(1008, 730);
     if (ImageList::shared().count() == 0)
         LoadSharedImageList();
+    // The skin colour before any control exists: set later, the new palette would be pushed into
+    // every control already built, which costs a good part of the time to the first paint.
+    ApplySkinColour(ReadSetting(SettingClass::SkinSaturation), ReadSetting(SettingClass::SkinHueOffset));
 
     buildTabs();
     buildMoreMenu();
@@ -136,7 +139,6 @@ TFormTarsel::TFormTarsel(QWidget *parent) : QMainWindow(parent)
     ShowTrayIcon(ReadSetting(SettingClass::TrayIconShown) == 1);
     PopupEnabled = ReadSetting(SettingClass::PopupsEnabled) == 1;
     SetLeftPaneWidth(ReadSetting(SettingClass::LeftPaneWidth));
-    ApplySkinColour(ReadSetting(SettingClass::SkinSaturation), ReadSetting(SettingClass::SkinHueOffset));
     BlogWatchOn = true;
 }
 

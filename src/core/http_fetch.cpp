@@ -12,6 +12,8 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+
 #include <array>
 #include <atomic>
 #include <cstdio>
@@ -25,7 +27,9 @@ const char *const kTarselUserAgent =
 namespace
 {
 
-constexpr long kConnectTimeoutMs = 15000;
+// Connecting, and the longest wait for the next byte; tests shorten them.
+std::atomic<long> gConnectTimeoutMs{15000};
+std::atomic<long> gReceiveStallSeconds{15};
 constexpr qint64 kMaxTextBytes = 32 * 1024 * 1024;
 // Update archives can be large; a file on disk costs no memory.
 constexpr qint64 kMaxFileBytes = qint64(1) << 30;
@@ -222,7 +226,7 @@ void recordFetch(int slot, qint64 startMs, const QElapsedTimer &clock, const Tra
 }
 
 // Runs one GET on a multi handle so that the thread's canceller can wake and end it at once.
-bool perform(const QString &address, const QString &extraHeader, bool withTimeouts, Transfer &transfer)
+bool perform(const QString &address, const QString &extraHeader, Transfer &transfer)
 {
     initCurlOnce();
     FetchCanceller &canceller = FetchCanceller::forCurrentThread();
@@ -259,11 +263,10 @@ bool perform(const QString &address, const QString &extraHeader, bool withTimeou
     const QByteArray caFile = QFile::encodeName(TarselConfig::current().caFile);
     if (!caFile.isEmpty())
         curl_easy_setopt(easy, CURLOPT_CAINFO, caFile.constData());
-    if (withTimeouts) {
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, long(TarselConfig::current().receiveTimeoutSeconds));
-    }
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, gConnectTimeoutMs.load());
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME,
+                     std::min(gReceiveStallSeconds.load(), long(TarselConfig::current().receiveTimeoutSeconds)));
 
     // Always from the server, never from a cache on the way.
     curl_slist *headers = requestHeaders(slot, extraHeader);
@@ -321,12 +324,6 @@ bool perform(const QString &address, const QString &extraHeader, bool withTimeou
 
 } // namespace
 
-QString HttpGetText(const QString &address, const QString &extraHeader)
-{
-    const QByteArray body = HttpGetBytes(address, extraHeader);
-    return body.isEmpty() ? QString() : DecodeReplyBody(body);
-}
-
 QByteArray HttpGetBytes(const QString &address, const QString &extraHeader)
 {
     QByteArray body;
@@ -335,9 +332,15 @@ QByteArray HttpGetBytes(const QString &address, const QString &extraHeader)
         body.append(data, qsizetype(n));
         return true;
     };
-    if (!perform(address, extraHeader, true, transfer))
+    if (!perform(address, extraHeader, transfer))
         return QByteArray();
     return body;
+}
+
+QString HttpGetText(const QString &address, const QString &extraHeader)
+{
+    const QByteArray body = HttpGetBytes(address, extraHeader);
+    return body.isEmpty() ? QString() : DecodeReplyBody(body);
 }
 
 bool DownloadFile(const QString &address, const QString &filePath)
@@ -348,9 +351,15 @@ bool DownloadFile(const QString &address, const QString &filePath)
     Transfer transfer;
     transfer.limit = kMaxFileBytes;
     transfer.sink = [&file](const char *data, size_t n) { return file.write(data, qint64(n)) == qint64(n); };
-    const bool ok = perform(address, QString(), false, transfer);
+    const bool ok = perform(address, QString(), transfer);
     file.close();
     return ok && file.error() == QFile::NoError;
+}
+
+void SetFetchTimeouts(int connectMs, int stallSeconds)
+{
+    gConnectTimeoutMs = connectMs;
+    gReceiveStallSeconds = stallSeconds;
 }
 
 void UseCookieFile(const QString &path)

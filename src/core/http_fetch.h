@@ -12,12 +12,18 @@ extern const char *const kTarselUserAgent;
 // Blocks the calling thread: call it from workers only.
 QString HttpGetText(const QString &address, const QString &extraHeader = QString());
 
-// As HttpGetText, but the body's bytes as they arrived (pictures); empty on any failure.
+// As HttpGetText, but the body's bytes as they arrived (after content decoding): pictures, and
+// replies whose exact bytes matter, such as signed ones. Empty on any failure.
 QByteArray HttpGetBytes(const QString &address, const QString &extraHeader = QString());
 
 // Fetches the address into the file (created or truncated); true when the whole body arrived.
-// A failed download (or one over 1 GiB) leaves an empty or partial file behind.
+// A failed download (no connection, time-out, over 1 GiB, aborted) leaves an empty or partial
+// file behind. Same time-outs as HttpGetText: a stalled download fails rather than waits forever.
 bool DownloadFile(const QString &address, const QString &filePath);
+
+// Time-outs of every fetch and download: to connect (15 000 ms) and without a byte received
+// (15 s). Tests shorten them.
+void SetFetchTimeouts(int connectMs, int stallSeconds);
 
 // The shared cookie file (all fetches of all threads use one jar). Loaded at once, written by
 // SaveCookies and whenever a reply sets a cookie.

@@ -36,9 +36,17 @@ void TThreadBase::Execute()
         Cycle();
         if (Terminated())
             break;
+        // The reset may erase a SetEvent of a StopWorker that came after the check above; the
+        // wait therefore also watches the terminate flag itself.
         Event.reset();
-        Event.wait(PeriodMs());
+        Event.waitUnless(PeriodMs(), TerminateFlag());
     }
+}
+
+void TThreadBase::Terminate()
+{
+    TWorkerThread::Terminate();
+    Event.wake();
 }
 
 TThreadBase::~TThreadBase() = default;

@@ -17,7 +17,8 @@ class TWorkerThread : public QThread
 {
     Q_OBJECT
 public:
-    void Terminate();
+    // Sets the terminate flag; a long-running worker waiting between cycles wakes at once.
+    virtual void Terminate();
     bool Terminated() const { return m_terminated.load(std::memory_order_acquire); }
     FetchCanceller &Canceller() { return m_canceller; }
 
@@ -27,6 +28,7 @@ protected:
     bool PauseUnlessTerminated(int ms);
     // The worker's body. Fetches made here use this worker's canceller.
     virtual void Execute() = 0;
+    const std::atomic<bool> &TerminateFlag() const { return m_terminated; }
 
 private:
     void run() final;
@@ -36,8 +38,8 @@ private:
     FetchCanceller m_canceller;
 };
 
-// A long-running worker: one cycle, then a wait on Event for PeriodMs (cut short by SetEvent),
-// until terminated. Stopped and deleted only by StopWorker. Call Start() after construction
+// A long-running worker: one cycle, then a wait on Event for PeriodMs (cut short by SetEvent or
+// Terminate), until terminated. Stopped and deleted only by StopWorker. Call Start() after construction
 // (a thread must not run before its derived part exists), unless created suspended.
 class TThreadBase : public TWorkerThread
 {
@@ -45,6 +47,7 @@ class TThreadBase : public TWorkerThread
 public:
     ~TThreadBase() override;
     void SetEvent() { Event.set(); }
+    void Terminate() override;
     void Start() { start(); }
 
     ManualResetEvent Event{true};

@@ -473,10 +473,10 @@ TDataSet &TMyDm::GetDs(const QString &sql, const QVariantList &params)
     std::lock_guard lock(m_lock);
     m_qry.Close();
     const Outcome out = run(sql, params, &m_qry);
-    if (!out.ok)
-        throw StoreError(out.disconnected ? QStringLiteral("数据库没有打开。")
-                                          : QStringLiteral("数据库操作失败：%1。").arg(asClause(out.error)),
-                         sql);
+    // Without a store the program runs on and every reader finds nothing; start-up has already
+    // said once why the store is missing.
+    if (!out.ok && !out.disconnected)
+        throw StoreError(QStringLiteral("数据库操作失败：%1。").arg(asClause(out.error)), sql);
     return m_qry;
 }
 

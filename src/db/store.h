@@ -88,10 +88,11 @@ public:
     QString FilePath() const;
 
     // Runs a row-returning statement on the shared query adoQry (UI thread), replacing whatever it
-    // held. Raises StoreError on failure, leaving adoQry closed.
+    // held. Raises StoreError on failure, leaving adoQry closed. Without a store (not connected) it
+    // raises nothing and adoQry is closed and empty: no store reads as no rows.
     TDataSet &GetDs(const QString &sql, const QVariantList &params = {});
-    // First field of the first row as text, "" when there is no row or it is NULL. Leaves adoQry
-    // closed. Raises StoreError.
+    // First field of the first row as text, "" when there is no row or it is NULL, or no store.
+    // Leaves adoQry closed. Raises StoreError.
     QString GetFieldValue(const QString &sql, const QVariantList &params = {});
     // A result of its own, for any thread. A failing statement yields a closed, empty result.
     std::unique_ptr<TDataSet> GetQuery(const QString &sql, const QVariantList &params = {});

@@ -3,6 +3,7 @@
 #include "update_test_support.h"
 #include "web_update.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -44,6 +45,8 @@ private Q_SLOTS:
     void singleFileReleaseStillReadsAsList();
     void refusesUnsafeEntries_data();
     void refusesUnsafeEntries();
+    void buildIsAWholeNumber_data();
+    void buildIsAWholeNumber();
 
 private:
     QTemporaryDir m_dir;
@@ -94,7 +97,9 @@ void TestTarselSign::publishedReleaseIsPrepared()
     QVERIFY(writeFile(site + "/pkg/docs.zip", makeZip({{"notes.txt", "new notes"}})));
     const ToolRun r = runTool({"manifest", m_key, site, "8", "tarsel", "pkg/docs.zip:notes.txt:doc"});
     QCOMPARE(r.exitCode, 0);
-    QCOMPARE(QString::fromUtf8(r.out.trimmed()), site + "/Update.xml");
+    QCOMPARE(QString::fromUtf8(r.out.trimmed()), site + "/Update.xml\n" + site + "/Update.xml.sig");
+    QVERIFY(VerifySignature(readFile(site + "/Update.xml"),
+                            QString::fromLatin1(readFile(site + "/Update.xml.sig")), m_publicKey));
 
     m_server.serveDirectory(site);
     const QString program = m_dir.filePath("program-a");
@@ -141,6 +146,36 @@ void TestTarselSign::refusesUnsafeEntries()
     QVERIFY(r.exitCode != 0);
     QVERIFY(!r.err.isEmpty());
     QVERIFY(!QFileInfo::exists(site + "/Update.xml"));
+}
+
+void TestTarselSign::buildIsAWholeNumber_data()
+{
+    QTest::addColumn<QString>("build");
+    QTest::addColumn<int>("exitCode"); // 0: written
+    QTest::addColumn<bool>("warns");
+    QTest::newRow("8") << "8" << 0 << false;
+    QTest::newRow("12") << "12" << 0 << false;
+    QTest::newRow("own build, written with a warning") << "7" << 0 << true;
+    QTest::newRow("older, written with a warning") << "6" << 0 << true;
+    QTest::newRow("decimal") << "8.1" << 1 << false;
+    QTest::newRow("letters") << "v8" << 1 << false;
+    QTest::newRow("negative") << "-8" << 1 << false;
+    QTest::newRow("blank") << " " << 1 << false;
+}
+
+void TestTarselSign::buildIsAWholeNumber()
+{
+    QFETCH(QString, build);
+    QFETCH(int, exitCode);
+    QFETCH(bool, warns);
+    const QString site = m_dir.filePath("site-d");
+    QDir(site).removeRecursively();
+    QVERIFY(writeFile(site + "/tarsel", "new program"));
+    const ToolRun r = runTool({"manifest", m_key, site, build, "tarsel", "tarsel:again"});
+    QCOMPARE(r.exitCode, exitCode);
+    QCOMPARE(r.err.contains("warning"), warns);
+    QCOMPARE(QFileInfo::exists(site + "/Update.xml"), exitCode == 0);
+    QCOMPARE(QFileInfo::exists(site + "/Update.xml.sig"), exitCode == 0);
 }
 
 QTEST_GUILESS_MAIN(TestTarselSign)

@@ -50,10 +50,12 @@ void TestUpdateInstall::scriptInstallsAndRestartsOnce()
         m_server.route("/site/" + path, FixtureReply{.body = bytes});
         return QString::fromLatin1(SignUpdateBytes(bytes, m_keys.secretKeyBase64));
     };
-    m_server.route("/site/Update.xml",
-                   FixtureReply{.body = manifestText(
-                                    "8", {{"tarsel", "tarsel", "", publish("tarsel", newProgram)},
-                                          {"docs.zip", "notes.txt", "doc", publish("docs.zip", docs)}})});
+    const QByteArray manifest =
+        manifestText("8", {{"tarsel", "tarsel", "", publish("tarsel", newProgram)},
+                           {"docs.zip", "notes.txt", "doc", publish("docs.zip", docs)}});
+    m_server.route("/site/Update.xml", FixtureReply{.body = manifest});
+    m_server.route("/site/Update.xml.sig",
+                   FixtureReply{.body = SignUpdateBytes(manifest, m_keys.secretKeyBase64)});
 
     // The running old program: it ends a moment after the script has started waiting for it.
     QProcess old;

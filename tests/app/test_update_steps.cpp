@@ -20,8 +20,8 @@ private Q_SLOTS:
     void pathInside();
     void manifestShape_data();
     void manifestShape();
-    void ownBuild_data();
-    void ownBuild();
+    void newerBuild_data();
+    void newerBuild();
     void manifestXmlReadsBack();
     void signatures_data();
     void signatures();
@@ -138,23 +138,36 @@ void TestUpdateSteps::manifestShape()
         QCOMPARE(int(manifest->files.size()), files);
 }
 
-void TestUpdateSteps::ownBuild_data()
+void TestUpdateSteps::newerBuild_data()
 {
     QTest::addColumn<QString>("build");
-    QTest::addColumn<bool>("own");
-    QTest::newRow("7") << "7" << true;
-    QTest::newRow("7 with line breaks") << "\n 7\n" << true;
-    QTest::newRow("8") << "8" << false;
-    QTest::newRow("6 is not ordered, still another") << "6" << false;
+    QTest::addColumn<bool>("newer");
+    QTest::newRow("own build") << "7" << false;
+    QTest::newRow("own build with line breaks") << "\n 7\n" << false;
+    QTest::newRow("own build with leading zeros") << "007" << false;
+    QTest::newRow("older signed release") << "6" << false;
+    QTest::newRow("zero") << "0" << false;
+    QTest::newRow("8") << "8" << true;
+    QTest::newRow("8 with line breaks") << "\n 8\n" << true;
+    QTest::newRow("two digits") << "10" << true;
+    QTest::newRow("leading zeros") << "0008" << true;
+    QTest::newRow("longer than any integer") << "123456789012345678901234567890" << true;
     QTest::newRow("7.0") << "7.0" << false;
+    QTest::newRow("8.1") << "8.1" << false;
+    QTest::newRow("plus sign") << "+8" << false;
+    QTest::newRow("minus sign") << "-8" << false;
+    QTest::newRow("letters after") << "8a" << false;
+    QTest::newRow("blank inside") << "8 1" << false;
+    QTest::newRow("full-width digit") << QString::fromUtf8("８") << false;
+    QTest::newRow("arabic-indic digit") << QString(QChar(0x0668)) << false;
     QTest::newRow("empty") << "" << false;
 }
 
-void TestUpdateSteps::ownBuild()
+void TestUpdateSteps::newerBuild()
 {
     QFETCH(QString, build);
-    QFETCH(bool, own);
-    QCOMPARE(IsOwnBuild(build), own);
+    QFETCH(bool, newer);
+    QCOMPARE(IsNewerBuild(build), newer);
 }
 
 void TestUpdateSteps::manifestXmlReadsBack()

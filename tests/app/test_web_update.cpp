@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <optional>
 
 // The whole update run against the fixture server as the public site, in a fresh program folder
 // per test with an installed "tarsel" and "doc/notes.txt".
@@ -24,6 +25,10 @@ private Q_SLOTS:
     void unusableKeyFetchesNothing();
     void otherShapesDoNothing_data();
     void otherShapesDoNothing();
+    void manifestMustBeSigned_data();
+    void manifestMustBeSigned();
+    void onlyGreaterWholeBuildsInstall_data();
+    void onlyGreaterWholeBuildsInstall();
     void blankEntriesSkipped();
     void failureOnSecondFileCancels();
     void signedZipInstalledUnderNewName();
@@ -50,9 +55,22 @@ private:
         m_server.route((m_sitePath + name).toUtf8(), FixtureReply{.body = bytes});
         return QString::fromLatin1(SignUpdateBytes(bytes, m_keys.secretKeyBase64));
     }
-    void serveManifest(const QByteArray &xml)
+    // Serves the manifest and, unless told otherwise, its signature by our key.
+    void serveManifest(const QByteArray &xml, const std::optional<QByteArray> &signature = std::nullopt)
     {
         m_server.route((m_sitePath + "Update.xml").toUtf8(), FixtureReply{.body = xml});
+        m_server.route(
+            (m_sitePath + "Update.xml.sig").toUtf8(),
+            FixtureReply{.body = signature.value_or(SignUpdateBytes(xml, m_keys.secretKeyBase64))});
+    }
+    // Only the manifest and its signature were asked for.
+    bool onlyManifestFetched() const
+    {
+        for (const QString &t : targets()) {
+            if (!t.startsWith(m_sitePath + "Update.xml?") && !t.startsWith(m_sitePath + "Update.xml.sig?"))
+                return false;
+        }
+        return true;
     }
     WebUpdateInputs inputs() const
     {
@@ -104,11 +122,13 @@ void TestWebUpdate::ownBuildCreatesNothing()
     serveManifest(manifestText("7", {{"a", "a", "", publish("a", "A")}, {"b", "b", "", publish("b", "B")}}));
     QCOMPARE(PrepareWebUpdate(inputs()).outcome, WebUpdateOutcome::NoUpdate);
     const QStringList t = targets();
-    QCOMPARE(t.size(), 1);
-    QVERIFY2(QRegularExpression("^" + QRegularExpression::escape(m_sitePath) + "Update\\.xml\\?\\d{1,4}$")
-                 .match(t.first())
-                 .hasMatch(),
-             qPrintable(t.first()));
+    QCOMPARE(t.size(), 2);
+    const QRegularExpressionMatch m =
+        QRegularExpression("^" + QRegularExpression::escape(m_sitePath) + "Update\\.xml\\?(\\d{1,4})$")
+            .match(t.first());
+    QVERIFY2(m.hasMatch(), qPrintable(t.first()));
+    // The signature with the same number, so that no cache answers for it either.
+    QCOMPARE(t.at(1), m_sitePath + "Update.xml.sig?" + m.captured(1));
     QVERIFY(!QFileInfo::exists(downloads()));
     QVERIFY(!QFileInfo::exists(script()));
     QVERIFY(originalsUntouched());
@@ -151,9 +171,73 @@ void TestWebUpdate::otherShapesDoNothing()
     if (manifest != "-")
         serveManifest(manifest);
     QCOMPARE(PrepareWebUpdate(inputs()).outcome, WebUpdateOutcome::NoUpdate);
-    QCOMPARE(m_server.requests().size(), 1);
+    QVERIFY(onlyManifestFetched());
     QVERIFY(!QFileInfo::exists(downloads()));
     QVERIFY(!QFileInfo::exists(script()));
+}
+
+void TestWebUpdate::manifestMustBeSigned_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("no signature on the site") << "missing";
+    QTest::newRow("empty signature") << "empty";
+    QTest::newRow("signed by another key") << "other key";
+    QTest::newRow("signature of another manifest") << "other manifest";
+    QTest::newRow("file moved to another folder after signing") << "moved";
+    QTest::newRow("signature not base64") << "garbage";
+    QTest::newRow("signature of the text with a line break added") << "reformatted";
+}
+
+// Every file is signed and served as it should be; only the manifest's own signature is wrong.
+void TestWebUpdate::manifestMustBeSigned()
+{
+    QFETCH(QString, how);
+    const QString sig = publish("tarsel", "new program");
+    const QByteArray xml = manifestText("8", {{"tarsel", "tarsel", "", sig}, {}});
+    const QByteArray moved = manifestText("8", {{"tarsel", "tarsel", "bin", sig}, {}});
+    if (how == "missing") {
+        m_server.route((m_sitePath + "Update.xml").toUtf8(), FixtureReply{.body = xml});
+    } else if (how == "empty") {
+        serveManifest(xml, QByteArray());
+    } else if (how == "other key") {
+        serveManifest(xml, SignUpdateBytes(xml, MakeUpdateKeyPair().secretKeyBase64));
+    } else if (how == "other manifest") {
+        serveManifest(xml, SignUpdateBytes(manifestText("9", {}), m_keys.secretKeyBase64));
+    } else if (how == "moved") {
+        serveManifest(moved, SignUpdateBytes(xml, m_keys.secretKeyBase64));
+    } else if (how == "garbage") {
+        serveManifest(xml, "%%%%");
+    } else if (how == "reformatted") {
+        serveManifest(xml + "\n", SignUpdateBytes(xml, m_keys.secretKeyBase64));
+    }
+    QCOMPARE(PrepareWebUpdate(inputs()).outcome, WebUpdateOutcome::NoUpdate);
+    QVERIFY(onlyManifestFetched());
+    QVERIFY(!QFileInfo::exists(downloads()));
+    QVERIFY(!QFileInfo::exists(script()));
+    QVERIFY(originalsUntouched());
+}
+
+void TestWebUpdate::onlyGreaterWholeBuildsInstall_data()
+{
+    QTest::addColumn<QString>("build");
+    QTest::addColumn<bool>("installs");
+    QTest::newRow("older signed release") << "6" << false;
+    QTest::newRow("own build") << "7" << false;
+    QTest::newRow("not a whole number") << "8.0" << false;
+    QTest::newRow("text") << "next" << false;
+    QTest::newRow("greater") << "8" << true;
+    QTest::newRow("much greater") << "120" << true;
+}
+
+void TestWebUpdate::onlyGreaterWholeBuildsInstall()
+{
+    QFETCH(QString, build);
+    QFETCH(bool, installs);
+    serveManifest(manifestText(build, {{"tarsel", "tarsel", "", publish("tarsel", "new program")}, {}}));
+    QCOMPARE(PrepareWebUpdate(inputs()).outcome,
+             installs ? WebUpdateOutcome::ScriptWritten : WebUpdateOutcome::NoUpdate);
+    QCOMPARE(onlyManifestFetched(), !installs);
+    QCOMPARE(QFileInfo::exists(script()), installs);
 }
 
 void TestWebUpdate::blankEntriesSkipped()
@@ -167,7 +251,8 @@ void TestWebUpdate::blankEntriesSkipped()
     QCOMPARE(r.outcome, WebUpdateOutcome::ScriptWritten);
     QCOMPARE(r.scriptPath, script());
     const QStringList t = targets();
-    QCOMPARE(t.mid(1), QStringList({m_sitePath + "tarsel", m_sitePath + "notes.txt"}));
+    // After the manifest and its signature, the files in order.
+    QCOMPARE(t.mid(2), QStringList({m_sitePath + "tarsel", m_sitePath + "notes.txt"}));
     QCOMPARE(readFile(downloads("tarsel")), QByteArray("new program"));
     QCOMPARE(readFile(downloads("notes.txt")), QByteArray("new notes"));
 

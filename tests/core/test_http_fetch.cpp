@@ -34,6 +34,8 @@ private Q_SLOTS:
     void onlyWebSchemes();
     void certificateIsVerified();
     void downloadFile();
+    void stalledFetchTimesOut_data();
+    void stalledFetchTimesOut();
 
 private:
     FixtureServer m_server;
@@ -248,6 +250,36 @@ void TestHttpFetch::downloadFile()
     f.close();
     QVERIFY(!DownloadFile(url("/broken.zip"), path));
     QVERIFY(!DownloadFile(url("/update.zip"), m_dir.filePath("no/such/folder/file.zip")));
+}
+
+void TestHttpFetch::stalledFetchTimesOut_data()
+{
+    QTest::addColumn<bool>("download");
+    QTest::addColumn<FixtureReply>("reply");
+    const FixtureReply silent{.stall = true};
+    const FixtureReply halfBody{.body = QByteArray(4096, 'x'), .stallAfterHeaders = true};
+    QTest::newRow("text, no answer") << false << silent;
+    QTest::newRow("text, silent after half the body") << false << halfBody;
+    QTest::newRow("download, no answer") << true << silent;
+    QTest::newRow("download, silent after half the body") << true << halfBody;
+}
+
+// A server that goes silent ends the fetch after the stall time-out instead of holding the worker.
+void TestHttpFetch::stalledFetchTimesOut()
+{
+    QFETCH(bool, download);
+    QFETCH(FixtureReply, reply);
+    m_server.route("/silent", reply);
+    SetFetchTimeouts(15000, 1);
+    const auto restore = qScopeGuard([] { SetFetchTimeouts(15000, 15); });
+    QElapsedTimer t;
+    t.start();
+    if (download)
+        QVERIFY(!DownloadFile(url("/silent"), m_dir.filePath("silent.bin")));
+    else
+        QCOMPARE(HttpGetText(url("/silent")), QString());
+    // One second without a byte; the bound leaves room for a loaded machine.
+    QVERIFY2(t.elapsed() >= 900 && t.elapsed() < 10000, qPrintable(QString::number(t.elapsed())));
 }
 
 QTEST_GUILESS_MAIN(TestHttpFetch)

@@ -11,6 +11,9 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include <algorithm>
+#include <limits>
+
 class TestTextHelpers : public QObject
 {
     Q_OBJECT
@@ -321,10 +324,17 @@ void TestTextHelpers::blogText()
 
 void TestTextHelpers::waitPumpingZeroReturnsAtOnce()
 {
+    // The quickest of a few calls: one preempted call on a loaded machine says nothing.
+    qint64 quickest = std::numeric_limits<qint64>::max();
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer t;
+        t.start();
+        WaitPumping(0);
+        quickest = std::min(quickest, t.elapsed());
+    }
+    QVERIFY2(quickest < 5, qPrintable(QString::number(quickest)));
     QElapsedTimer t;
     t.start();
-    WaitPumping(0);
-    QVERIFY(t.elapsed() < 5);
     WaitPumping(30);
     QVERIFY(t.elapsed() >= 30);
 }

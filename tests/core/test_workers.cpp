@@ -9,9 +9,32 @@
 #include <QtTest>
 
 #include <atomic>
+#include <random>
 
 namespace
 {
+
+// Busy for a given number of microseconds each cycle, so that a stop lands anywhere in it.
+class BusyWorker : public TThreadBase
+{
+public:
+    explicit BusyWorker(int busyMicros) : m_busy(busyMicros) {}
+    std::atomic<int> cycles{0};
+
+protected:
+    void Cycle() override
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.nsecsElapsed() < qint64(m_busy) * 1000) {
+        }
+        ++cycles;
+    }
+    int PeriodMs() const override { return m_busy % 2 ? 0 : 600000; } // back to back, or a long wait
+
+private:
+    int m_busy;
+};
 
 // Counts cycles and remembers when each began.
 class CountingWorker : public TThreadBase
@@ -115,6 +138,8 @@ private Q_SLOTS:
     void initTestCase() { TarselConfig::install(TarselConfig()); }
     void stopWorkerWithNoWorker();
     void stopWorkerWhileWaiting();
+    void terminateAloneEndsTheWait();
+    void stopAtRandomPointsOfTheCycle();
     void stopWorkerAbortsStalledFetch();
     void setEventStartsNextCycleAtOnce();
     void oneShotDeletesItselfAndPostsInOrder();
@@ -137,7 +162,48 @@ void TestWorkers::stopWorkerWhileWaiting()
     QElapsedTimer t;
     t.start();
     QVERIFY(StopWorker(w));
-    QVERIFY2(t.elapsed() < 100, qPrintable(QString::number(t.elapsed())));
+    // Milliseconds in practice; the bound only has to tell a wake-up from the minute's wait.
+    QVERIFY2(t.elapsed() < 2000, qPrintable(QString::number(t.elapsed())));
+}
+
+// The flag alone, without SetEvent, ends the wait between cycles.
+void TestWorkers::terminateAloneEndsTheWait()
+{
+    auto *w = new CountingWorker(600000);
+    w->Start();
+    QTRY_COMPARE_WITH_TIMEOUT(w->cycles.load(), 1, 5000);
+    QTest::qWait(20); // into the wait
+    QElapsedTimer t;
+    t.start();
+    w->Terminate();
+    QVERIFY2(w->wait(QDeadlineTimer(5000)), "the worker still waits out its period");
+    QVERIFY2(t.elapsed() < 2000, qPrintable(QString::number(t.elapsed())));
+    QCOMPARE(w->cycles.load(), 1);
+    QVERIFY(StopWorker(w));
+}
+
+// A stop may land anywhere: in a cycle, between the cycle and the wait, or in the wait. Cycles of
+// odd length run back to back, so stops land often right where the event is reset.
+void TestWorkers::stopAtRandomPointsOfTheCycle()
+{
+    std::mt19937 random(20261212);
+    qint64 slowest = 0;
+    for (int round = 0; round < 300; ++round) {
+        auto *w = new BusyWorker(int(random() % 400));
+        w->Start();
+        const qint64 delayMicros = random() % 1500;
+        QElapsedTimer delay;
+        delay.start();
+        while (delay.nsecsElapsed() < delayMicros * 1000) {
+        }
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(StopWorker(w));
+        const qint64 ms = t.elapsed();
+        slowest = std::max(slowest, ms);
+        QVERIFY2(ms < 50, qPrintable(QStringLiteral("round %1: stop took %2 ms").arg(round).arg(ms)));
+    }
+    qInfo("slowest of 300 stops: %lld ms", slowest);
 }
 
 void TestWorkers::stopWorkerAbortsStalledFetch()
@@ -152,23 +218,28 @@ void TestWorkers::stopWorkerAbortsStalledFetch()
     QElapsedTimer t;
     t.start();
     QVERIFY(StopWorker(w));
-    QVERIFY2(t.elapsed() < 200, qPrintable(QString::number(t.elapsed())));
+    // Far below the fetch's own time-outs and StopWorker's limit, also on a loaded machine.
+    QVERIFY2(t.elapsed() < 2000, qPrintable(QString::number(t.elapsed())));
 }
 
 void TestWorkers::setEventStartsNextCycleAtOnce()
 {
-    auto *w = new CountingWorker(600);
+    // Long enough that a cycle before it ends can only have been started by SetEvent, however
+    // slow a loaded machine is; the lower bound of the second wait holds under any load.
+    constexpr int kPeriod = 3000;
+    auto *w = new CountingWorker(kPeriod);
     w->clock.start();
     w->Start();
-    QTRY_COMPARE_WITH_TIMEOUT(w->cycles.load(), 1, 2000);
-    QTest::qWait(100);
+    QTRY_COMPARE_WITH_TIMEOUT(w->cycles.load(), 1, 5000);
+    const qint64 first = w->lastCycleAt;
+    QTest::qWait(50);
     w->SetEvent();
-    QTRY_COMPARE_WITH_TIMEOUT(w->cycles.load(), 2, 300);
+    QTRY_COMPARE_WITH_TIMEOUT(w->cycles.load(), 2, kPeriod);
     const qint64 woken = w->lastCycleAt;
-    QVERIFY2(woken < 400, qPrintable(QString::number(woken)));
+    QVERIFY2(woken - first < kPeriod - 500, qPrintable(QString::number(woken - first)));
     // The following wait lasts the full period again.
-    QTRY_COMPARE_WITH_TIMEOUT(w->cycles.load(), 3, 2000);
-    QVERIFY2(w->lastCycleAt - woken >= 590, qPrintable(QString::number(w->lastCycleAt - woken)));
+    QTRY_COMPARE_WITH_TIMEOUT(w->cycles.load(), 3, kPeriod * 4);
+    QVERIFY2(w->lastCycleAt - woken >= kPeriod - 10, qPrintable(QString::number(w->lastCycleAt - woken)));
     QVERIFY(StopWorker(w));
 }
 

@@ -270,8 +270,11 @@ private Q_SLOTS:
                  qPrintable(error));
 
         QVERIFY(!dm.IsConnected());
-        QVERIFY_THROWS_EXCEPTION(StoreError, dm.GetDs(QStringLiteral("SELECT * FROM Stock")));
-        QVERIFY_THROWS_EXCEPTION(StoreError, dm.GetFieldValue(QStringLiteral("SELECT 1")));
+        // No store reads as no rows: start-up reports the store once, readers find nothing.
+        TDataSet &ds = dm.GetDs(QStringLiteral("SELECT * FROM Stock"));
+        QVERIFY(ds.Eof());
+        QVERIFY(!ds.IsOpen());
+        QCOMPARE(dm.GetFieldValue(QStringLiteral("SELECT 1")), QString());
         const auto query = dm.GetQuery(QStringLiteral("SELECT * FROM Stock"));
         QVERIFY(query->Eof());
         QVERIFY(!query->IsOpen());

@@ -214,9 +214,16 @@ private Q_SLOTS:
         QVERIFY(!pane->MyWeb->url().scheme().startsWith(QStringLiteral("http")));
         QVERIFY(m_srv.requests().isEmpty());
 
-        QLabel notABrowser;
-        ShowHtml(&notABrowser, QStringLiteral("<p>x</p>")); // shows nothing, reports nothing
+        // Not a browser: nothing is shown, in it or in a window of its own, and nothing is fetched.
+        QLabel notABrowser(QStringLiteral("before"));
+        const int windows = int(QApplication::topLevelWidgets().size());
+        ShowHtml(&notABrowser, QStringLiteral("<p>x</p>"));
         ShowHtml(nullptr, QStringLiteral("<p>x</p>"));
+        QCoreApplication::processEvents();
+        QCOMPARE(notABrowser.text(), QStringLiteral("before"));
+        QVERIFY(notABrowser.children().isEmpty());
+        QCOMPARE(int(QApplication::topLevelWidgets().size()), windows);
+        QVERIFY(m_srv.requests().isEmpty());
     }
 
     void openInIeWindowIsBareWindowLivingOnItsOwn()

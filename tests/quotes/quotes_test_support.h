@@ -16,11 +16,14 @@
 namespace quotes_test
 {
 
-// A fixture file's bytes, as the service sends them.
+// A fixture file's bytes, as the service sends them. A missing fixture ends the test run: read as
+// an empty body it would turn a test into one that checks "no rows" against nothing.
 inline QByteArray fixtureBytes(const QString &relativePath)
 {
     QFile f(QStringLiteral(TARSEL_FIXTURES_DIR "/") + relativePath);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", qPrintable(f.fileName()));
+    return f.readAll();
 }
 
 // A fixture file as the fetch helper hands it over (UTF-8 or GBK decoded).

@@ -7,6 +7,8 @@
 
 #include <QtTest>
 
+#include <atomic>
+
 using namespace quotes_test;
 
 namespace
@@ -123,10 +125,15 @@ void TestCodeSuggest::threadDoesNotPostToAGoneBox()
     useServer(srv);
     srv.route("/SuggestData/Default.aspx", FixtureReply{.body = "x", .delayMs = 200});
     auto *sink = new PayloadSink;
-    StartOneShot<TCodeThread>(sink, QStringLiteral("6"));
+    std::atomic<bool> workerGone{false};
+    TCodeThread *worker = StartOneShot<TCodeThread>(sink, QStringLiteral("6"));
+    QObject::connect(worker, &QObject::destroyed, [&] { workerGone = true; });
     delete sink;
     QVERIFY(srv.waitForRequests(1, 3000));
-    QTest::qWait(400); // the reply arrives and finds nobody; nothing may crash
+    // The worker's hand-over is queued before its own deletion, so once it is gone the reply has
+    // been handed over and found nobody to post to.
+    QTRY_VERIFY_WITH_TIMEOUT(workerGone.load(), 10000);
+    QCOMPARE(srv.requests().size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestCodeSuggest)

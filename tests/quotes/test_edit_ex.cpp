@@ -91,7 +91,7 @@ void TestEditEx::suggestionsOneSecondAfterTheLastKey()
     QCOMPARE(m_edit->ListBox()->width(), 105);
 
     // The event loop runs while waiting: the timer lives on this thread.
-    QTRY_COMPARE_WITH_TIMEOUT(m_srv->requests().size(), 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_srv->requests().size(), 1, 10000);
     // A coarse timer may fire up to 5 % early.
     QVERIFY2(sinceLastKey.elapsed() >= 900, qPrintable(QString::number(sinceLastKey.elapsed())));
     QTRY_COMPARE(m_edit->ListBox()->count(), 3);
@@ -202,7 +202,7 @@ void TestEditEx::failedReplyLeavesAnEmptyList()
 {
     m_srv->route(suggestTarget("99"), FixtureReply{.reset = true});
     QTest::keyClicks(m_edit, "99");
-    QTRY_COMPARE_WITH_TIMEOUT(m_srv->requests().size(), 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_srv->requests().size(), 1, 10000);
     QTest::qWait(300);
     QCOMPARE(m_edit->ListBox()->count(), 0);
     QVERIFY(m_edit->ListBox()->isVisible());

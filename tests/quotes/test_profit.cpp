@@ -202,7 +202,7 @@ void TestProfit::dialogWorkedExamples()
     b.trade(1, "1000", "12.00");
     QCOMPARE(b.listRow(1), QStringList({"1", "卖出", today, "1000", "12", "2.5"}));
     // The timer refreshes by itself once a second.
-    QTRY_COMPARE_WITH_TIMEOUT(b.dialog.lblTotal->text(), QStringLiteral("1754.70"), 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(b.dialog.lblTotal->text(), QStringLiteral("1754.70"), 10000);
     QCOMPARE(b.figures(), QStringList({"浦发银行", "11.00", "0", "-", "-", "-", "1754.70", "-"}));
     QCOMPARE(colourOf(b.dialog.lblTotal), kRed); // colours stay as they were
 

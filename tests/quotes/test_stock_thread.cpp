@@ -117,20 +117,24 @@ void TestStockThread::runStartsACycleAtOnceAndStopPauses()
     m_srv->route(kFuturesTarget, fixtureReply("sina/futures_good.txt"));
     startWorker(60000);
     QVERIFY(m_srv->waitForRequests(2, 5000));
-    QTest::qWait(100); // let the first cycle end and the wait begin
+    // A wake-up during a cycle is dropped by design; the event is reset once the wait begins.
+    auto untilWaiting = [this] { QTRY_VERIFY_WITH_TIMEOUT(!m_worker->Event.isSet(), 10000); };
+    untilWaiting();
 
     // The wait is a minute long; Run cuts it short.
     m_worker->Run();
-    QVERIFY(m_srv->waitForRequests(4, 3000));
+    QVERIFY(m_srv->waitForRequests(4, 10000));
 
     // Paused: woken, it fetches nothing.
+    untilWaiting();
     m_worker->Stop();
     QTest::qWait(300);
+    untilWaiting();
     QCOMPARE(m_srv->requests().size(), 4);
     QVERIFY(!m_worker->IsRunning());
 
     m_worker->Run();
-    QVERIFY(m_srv->waitForRequests(6, 3000));
+    QVERIFY(m_srv->waitForRequests(6, 10000));
 }
 
 QTEST_GUILESS_MAIN(TestStockThread)

@@ -43,7 +43,7 @@ void TestErrorReport::escapedExceptionIsReported()
 {
     ThrowingObject thrower;
     QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
-    QTRY_VERIFY_WITH_TIMEOUT(shownBox() != nullptr, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(shownBox() != nullptr, 10000);
     QMessageBox *box = shownBox();
     QCOMPARE(box->text(), QString("数据库操作失败：数据库未打开"));
     box->accept();

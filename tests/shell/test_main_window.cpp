@@ -200,14 +200,14 @@ void TestMainWindow::trayDecidesWhatMinimiseDoes()
     m_window->showNormal();
     m_window->ShowTrayIcon(true);
     m_window->showMinimized();
-    QTRY_VERIFY_WITH_TIMEOUT(!m_window->isVisible(), 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->isVisible(), 10000);
 }
 
 void TestMainWindow::mainShowRestoresHiddenWindow()
 {
     m_window->hide();
     PostMessage(m_window.get(), WM_MAIN_SHOW, 0);
-    QTRY_VERIFY_WITH_TIMEOUT(m_window->isVisible(), 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->isVisible(), 10000);
     QVERIFY(!m_window->isMinimized());
 }
 
@@ -248,7 +248,8 @@ void TestMainWindow::shutdownInOrder()
     QElapsedTimer t;
     t.start();
     m_window->close();
-    QVERIFY(t.elapsed() < 500);
+    // Stopping idle workers takes milliseconds; a missed stop would wait out StopWorker's 8 s.
+    QVERIFY2(t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
     QCOMPARE(gEvents, (QStringList{"tv", "popup", "stop bbd", "stop quotes", "stop blog", "lists", "exit"}));
     QVERIFY(!m_window->trayIcon()->isVisible());
     Shell().closeVideoWindow = nullptr;

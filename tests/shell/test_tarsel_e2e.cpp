@@ -2,17 +2,20 @@
 #include "config.h"
 #include "fixture_server.h"
 #include "single_instance.h"
+#include "store.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
 #include <optional>
+#include <unistd.h>
 
 class TestTarselE2e : public QObject
 {
@@ -25,6 +28,8 @@ private Q_SLOTS:
     void crashLeavesReportThatNextStartNames();
     void watchListFetchesQuotesAtStart();
     void watchListFallsBackToSinaWhenNeteaseIsGone();
+    void runsWithoutStore_data();
+    void runsWithoutStore();
 
 private:
     std::unique_ptr<QProcess> start();
@@ -101,9 +106,9 @@ void TestTarselE2e::stop(QProcess &p)
     if (p.state() == QProcess::NotRunning)
         return;
     p.terminate();
-    if (!p.waitForFinished(3000)) {
+    if (!p.waitForFinished(10000)) {
         p.kill();
-        p.waitForFinished(3000);
+        p.waitForFinished(10000);
     }
 }
 
@@ -111,11 +116,11 @@ void TestTarselE2e::secondStartWakesFirstAndExits()
 {
     auto first = start();
     QVERIFY(first->waitForStarted());
-    QVERIFY(waitUntilListening(10000));
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_home.filePath("data/tarsel/User.db")), 5000);
+    QVERIFY(waitUntilListening(30000));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_home.filePath("data/tarsel/User.db")), 30000);
 
     auto second = start();
-    QVERIFY(second->waitForFinished(5000));
+    QVERIFY(second->waitForFinished(30000));
     QCOMPARE(second->exitStatus(), QProcess::NormalExit);
     QCOMPARE(second->exitCode(), 0);
     QCOMPARE(first->state(), QProcess::Running);
@@ -125,12 +130,12 @@ void TestTarselE2e::secondStartWakesFirstAndExits()
 void TestTarselE2e::startAfterCrashRuns()
 {
     auto first = start();
-    QVERIFY(waitUntilListening(10000));
+    QVERIFY(waitUntilListening(30000));
     ::kill(pid_t(first->processId()), SIGKILL);
-    QVERIFY(first->waitForFinished(3000));
+    QVERIFY(first->waitForFinished(10000));
 
     auto next = start();
-    QVERIFY(waitUntilListening(10000));
+    QVERIFY(waitUntilListening(30000));
     QTest::qWait(300);
     QCOMPARE(next->state(), QProcess::Running);
     stop(*next);
@@ -139,26 +144,33 @@ void TestTarselE2e::startAfterCrashRuns()
 void TestTarselE2e::closesQuicklyDuringStalledFetches()
 {
     auto p = start();
-    QVERIFY(waitUntilListening(10000));
+    QVERIFY(waitUntilListening(30000));
     m_server.waitForRequests(1, 3000); // the workers' first fetches, left hanging
     QElapsedTimer t;
     t.start();
     p->terminate(); // SIGTERM closes the window through the normal shutdown
-    QVERIFY(p->waitForFinished(5000));
+    QVERIFY(p->waitForFinished(10000));
     const qint64 ms = t.elapsed();
     QCOMPARE(p->exitStatus(), QProcess::NormalExit);
     QCOMPARE(p->exitCode(), 0);
-    QVERIFY2(ms < 1000, qPrintable(QString("shutdown took %1 ms").arg(ms)));
+    // Milliseconds when every fetch is aborted; waiting out a fetch would take its 15 s time-out.
+    QVERIFY2(ms < 5000, qPrintable(QString("shutdown took %1 ms").arg(ms)));
     qInfo("shutdown with %d stalled fetches: %lld ms", int(m_server.requests().size()), ms);
 }
 
 void TestTarselE2e::crashLeavesReportThatNextStartNames()
 {
     QDir data(m_home.filePath("data/tarsel"));
-    auto p = start();
-    QVERIFY(waitUntilListening(10000));
+    // The instance answers before the crash handler is installed: wait for the painted window.
+    auto p = std::make_unique<QProcess>();
+    QProcessEnvironment env = m_env;
+    env.insert("TARSEL_STARTUP_PROBE", "1");
+    p->setProcessEnvironment(env);
+    p->start(TARSEL_BIN, {});
+    QByteArray out;
+    QTRY_VERIFY_WITH_TIMEOUT((out += p->readAllStandardOutput()).contains("first-paint"), 30000);
     ::kill(pid_t(p->processId()), SIGSEGV);
-    QVERIFY(p->waitForFinished(5000));
+    QVERIFY(p->waitForFinished(30000));
     QCOMPARE(p->exitStatus(), QProcess::CrashExit);
     const QStringList pending = data.entryList({"crash-new-*.txt"}, QDir::Files);
     QCOMPARE(pending.size(), 1);
@@ -173,9 +185,9 @@ void TestTarselE2e::crashLeavesReportThatNextStartNames()
     next->setProcessEnvironment(m_env);
     next->setProcessChannelMode(QProcess::SeparateChannels);
     next->start(TARSEL_BIN, {});
-    QVERIFY(waitUntilListening(10000));
+    QVERIFY(waitUntilListening(30000));
     QByteArray said;
-    QTRY_VERIFY_WITH_TIMEOUT((said += next->readAllStandardError()).contains("crash-"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT((said += next->readAllStandardError()).contains("crash-"), 30000);
     QVERIFY(said.contains(data.absolutePath().toUtf8()));
     QVERIFY(data.entryList({"crash-new-*.txt"}, QDir::Files).isEmpty());
     QCOMPARE(data.entryList({"crash-*.txt"}, QDir::Files).size(), 1);
@@ -188,7 +200,9 @@ void TestTarselE2e::watchListFetchesQuotesAtStart()
     const QString fixtures = QStringLiteral(TARSEL_FIXTURES_DIR);
     auto fixture = [&](const QString &name) {
         QFile f(fixtures + "/" + name);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        if (!f.open(QIODevice::ReadOnly))
+            qFatal("missing fixture %s", qPrintable(f.fileName()));
+        return f.readAll();
     };
     const QByteArray futures = "/rn=11111&list=hf_CL,hf_GC,hf_CAD";
     const QByteArray quotes = "/data/feed/0000001,1399001,1399006,money.api?11111";
@@ -205,7 +219,7 @@ void TestTarselE2e::watchListFetchesQuotesAtStart()
                 return true;
         return false;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(requested(futures) && requested(quotes), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(requested(futures) && requested(quotes), 30000);
     qInfo("quotes requested %lld ms after start", t.elapsed());
     stop(*p);
 }
@@ -232,6 +246,84 @@ void TestTarselE2e::watchListFallsBackToSinaWhenNeteaseIsGone()
     QCOMPARE(find(sinaList)->header("Referer"), QByteArray("https://finance.sina.com.cn/"));
     QCOMPARE(find(quotes)->header("Referer"), QByteArray());
     stop(*p);
+}
+
+void TestTarselE2e::runsWithoutStore_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::newRow("wrong password") << "other-key";
+    QTest::newRow("random bytes") << "random";
+    QTest::newRow("no read permission") << "unreadable";
+    QTest::newRow("folder in its place") << "folder";
+}
+
+// A store that will not open is reported once; the window still comes up, the program ends
+// normally, and the file is left exactly as it was.
+void TestTarselE2e::runsWithoutStore()
+{
+    QFETCH(QString, setup);
+    if (setup == QLatin1String("unreadable") && ::geteuid() == 0)
+        QSKIP("root reads a file without read permission");
+
+    QTemporaryDir data;
+    QVERIFY(data.isValid());
+    QVERIFY(QDir().mkpath(data.filePath("tarsel")));
+    const QString path = data.filePath("tarsel/User.db");
+    if (setup == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(path + "/inside"));
+    } else if (setup == QLatin1String("random")) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QByteArray bytes(64 * 1024, Qt::Uninitialized);
+        QRandomGenerator(7).fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
+        f.write(bytes);
+    } else {
+        TMyDm dm;
+        const QByteArray key = setup == QLatin1String("other-key") ? QByteArray("not-the-password")
+                                                                   : TarselConfig().databasePassword;
+        QVERIFY(dm.Open(path, key));
+        QVERIFY(dm.ExecuteSql("INSERT INTO Stock(Code,Url) VALUES (?,?)", {"0600000", "x"}));
+        dm.Disconnect();
+    }
+    auto bytesOf = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+    };
+    const QByteArray before = bytesOf();
+    if (setup == QLatin1String("unreadable"))
+        QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+
+    QProcessEnvironment env = m_env;
+    env.insert("XDG_DATA_HOME", data.path());
+    env.insert("TARSEL_STARTUP_PROBE", "1");
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(TARSEL_BIN, {});
+    QByteArray out, err;
+    QTRY_VERIFY_WITH_TIMEOUT((out += p.readAllStandardOutput()).contains("first-paint") ||
+                                 p.state() == QProcess::NotRunning,
+                             30000);
+    QVERIFY2(out.contains("first-paint"), "the window was not shown");
+    QTest::qWait(300);
+    QCOMPARE(p.state(), QProcess::Running);
+    p.terminate();
+    QVERIFY(p.waitForFinished(10000));
+    err += p.readAllStandardError();
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 0);
+    QCOMPARE(int(err.count("tarsel: 数据库 User.db 无法")), 1);
+
+    if (setup == QLatin1String("folder")) {
+        QVERIFY(QFileInfo(path).isDir());
+        QVERIFY(QFileInfo(path + "/inside").isDir());
+    } else {
+        if (setup == QLatin1String("unreadable"))
+            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QCOMPARE(bytesOf(), before);
+    }
+    // Nothing else was made in its place.
+    QCOMPARE(QDir(data.filePath("tarsel")).entryList({"*User.db*"}, QDir::AllEntries | QDir::Hidden).size(),
+             1);
 }
 
 QTEST_GUILESS_MAIN(TestTarselE2e)

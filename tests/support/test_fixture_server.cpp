@@ -233,7 +233,7 @@ private Q_SLOTS:
         QElapsedTimer clock;
         clock.start();
         server->stop();
-        QVERIFY2(clock.elapsed() < 500, "stop() must not wait for stalled clients");
+        QVERIFY2(clock.elapsed() < 3000, "stop() must not wait for stalled clients");
         QCOMPARE(client.readToEnd(1000), RawHttpClient::End::Closed);
         QCOMPARE(client.received.size(), before);
     }

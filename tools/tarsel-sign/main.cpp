@@ -1,5 +1,5 @@
 // tarsel-sign: makes the key pair that update files are signed with, signs files, and writes the
-// update manifest for a folder that mirrors the public site.
+// signed update manifest for a folder that mirrors the public site.
 
 #include "update_manifest.h"
 #include "update_paths.h"
@@ -9,9 +9,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <cstdio>
+#include <utility>
 
 namespace
 {
@@ -26,7 +28,9 @@ const char kUsage[] =
     "  tarsel-sign sign <secret-key-file> <file>\n"
     "      Prints the base64 signature of a file.\n"
     "  tarsel-sign manifest <secret-key-file> <site-folder> <build-version> <entry>...\n"
-    "      Signs each entry's file and writes <site-folder>/Update.xml.\n"
+    "      Signs each entry's file, writes <site-folder>/Update.xml and its signature\n"
+    "      <site-folder>/Update.xml.sig. The build version is a whole number; programs install\n"
+    "      only a build greater than their own.\n"
     "      entry: Name[:NewName[:Destination]]  (Name relative to <site-folder>; NewName defaults to\n"
     "      Name; Destination relative to the program's folder, empty for the folder itself).\n";
 
@@ -131,13 +135,14 @@ int manifest(const QStringList &args)
     const QString site = args.at(1);
     UpdateManifest m;
     m.buildVersion = args.at(2).trimmed();
-    if (m.buildVersion.isEmpty())
-        return fail(QStringLiteral("the build version is empty"));
-    if (IsOwnBuild(m.buildVersion))
+    static const QRegularExpression wholeNumber(QStringLiteral("^[0-9]+$"));
+    if (!wholeNumber.match(m.buildVersion).hasMatch())
+        return fail(QStringLiteral("the build version \"%1\" is not a whole number").arg(m.buildVersion));
+    if (!IsNewerBuild(m.buildVersion))
         std::fprintf(stderr,
-                     "tarsel-sign: warning: build %s is the build programs already are; they will "
-                     "install nothing\n",
-                     qPrintable(m.buildVersion));
+                     "tarsel-sign: warning: build %s is not greater than build %s; programs of that "
+                     "build will install nothing\n",
+                     qPrintable(m.buildVersion), kOwnBuildVersion);
     QByteArray secret;
     QString error;
     if (!readSecretKey(keyPath, secret, error))
@@ -151,11 +156,21 @@ int manifest(const QStringList &args)
         entry.signature = QString::fromLatin1(signature);
         m.files.push_back(entry);
     }
+    // The manifest is signed too: without it, anyone on the way could serve an older release or
+    // move a signed file to another name or folder.
+    const QByteArray xml = UpdateManifestXml(m);
+    const QByteArray xmlSignature = SignUpdateBytes(xml, secret);
+    if (xmlSignature.isEmpty())
+        return fail(QStringLiteral("cannot sign the manifest"));
     const QString out = QDir(site).filePath(QStringLiteral("Update.xml"));
-    QSaveFile f(out);
-    if (!f.open(QIODevice::WriteOnly) || f.write(UpdateManifestXml(m)) < 0 || !f.commit())
-        return fail(QStringLiteral("cannot write %1: %2").arg(out, f.errorString()));
-    std::printf("%s\n", qPrintable(out));
+    const QString sigOut = out + QStringLiteral(".sig");
+    const std::pair<QString, QByteArray> files[] = {{sigOut, xmlSignature + '\n'}, {out, xml}};
+    for (const auto &[path, bytes] : files) {
+        QSaveFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) < 0 || !f.commit())
+            return fail(QStringLiteral("cannot write %1: %2").arg(path, f.errorString()));
+    }
+    std::printf("%s\n%s\n", qPrintable(out), qPrintable(sigOut));
     return 0;
 }
 

@@ -30,10 +30,33 @@ std::optional<UpdateManifest> ReadUpdateManifest(const XmlValue &tree)
     return manifest;
 }
 
-bool IsOwnBuild(const QString &buildVersion)
+QString UpdateManifestSignatureUrl(const QString &siteRoot, int nonce)
 {
-    // Trimmed, so that a line break around the number cannot make every start update again.
-    return buildVersion.trimmed() == QLatin1String(kOwnBuildVersion);
+    return siteRoot + QStringLiteral("Update.xml.sig?") + QString::number(nonce);
+}
+
+bool IsNewerBuild(const QString &buildVersion)
+{
+    // Compared as digit strings, so that no number is too long to read.
+    auto digits = [](QStringView text) -> std::optional<QStringView> {
+        text = text.trimmed();
+        if (text.isEmpty())
+            return std::nullopt;
+        for (QChar c : text) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return std::nullopt;
+        }
+        while (text.size() > 1 && text.front() == QLatin1Char('0'))
+            text = text.mid(1);
+        return text;
+    };
+    const std::optional<QStringView> offered = digits(buildVersion);
+    const QString own = QString::fromLatin1(kOwnBuildVersion);
+    if (!offered)
+        return false;
+    if (offered->size() != own.size())
+        return offered->size() > own.size();
+    return offered->compare(own) > 0;
 }
 
 QByteArray UpdateManifestXml(const UpdateManifest &manifest)

@@ -2,6 +2,7 @@
 
 #include "config.h"
 #include "http_fetch.h"
+#include "text_codec.h"
 #include "update_manifest.h"
 #include "update_paths.h"
 #include "update_script.h"
@@ -46,9 +47,17 @@ public:
         if (!IsUsablePublicKey(m_in.publicKey))
             return {WebUpdateOutcome::NoUpdate, {}};
         const int nonce = int(QRandomGenerator::global()->bounded(10000));
-        const QString reply = HttpGetText(UpdateManifestUrl(m_in.publicSiteRoot, nonce));
-        const std::optional<UpdateManifest> manifest = ReadUpdateManifest(ReadXmlTree(reply));
-        if (!manifest || IsOwnBuild(manifest->buildVersion))
+        // The site is plain HTTP by default: only a manifest signed by our key is read at all, so
+        // nobody on the way can offer an older release or move a signed file elsewhere.
+        const QByteArray reply = HttpGetBytes(UpdateManifestUrl(m_in.publicSiteRoot, nonce));
+        if (reply.isEmpty())
+            return {WebUpdateOutcome::NoUpdate, {}};
+        const QByteArray signature = HttpGetBytes(UpdateManifestSignatureUrl(m_in.publicSiteRoot, nonce));
+        if (!VerifySignature(reply, QString::fromLatin1(signature), m_in.publicKey))
+            return {WebUpdateOutcome::NoUpdate, {}};
+        const std::optional<UpdateManifest> manifest =
+            ReadUpdateManifest(ReadXmlTree(DecodeReplyBody(reply)));
+        if (!manifest || !IsNewerBuild(manifest->buildVersion))
             return {WebUpdateOutcome::NoUpdate, {}};
 
         QDir(m_downloads).removeRecursively();

@@ -19,7 +19,8 @@ struct WebUpdateInputs {
 WebUpdateInputs CurrentProgramUpdateInputs();
 
 enum class WebUpdateOutcome {
-    NoUpdate,     // no usable key, no manifest, another shape, own build, or nothing to install
+    NoUpdate,     // no usable key, no manifest, no valid manifest signature, another shape, no
+                  // newer build, or nothing to install
     Cancelled,    // a value, download, signature or archive failed: nothing will be installed
     ScriptWritten // the install script is ready at scriptPath
 };
@@ -29,8 +30,9 @@ struct WebUpdateResult {
     QString scriptPath;
 };
 
-// Fetches the manifest and, when it offers another build, downloads, verifies and unpacks every
-// entry into the download folder and writes the install script. Blocks: call it from a worker.
+// Fetches the manifest and its signature and, when the signature is good and the manifest offers
+// a newer build, downloads, verifies and unpacks every entry into the download folder and writes
+// the install script. Blocks: call it from a worker.
 // Without a usable public key nothing is fetched. The download folder is emptied before the first
 // download, so that nothing left from an earlier attempt can be installed.
 WebUpdateResult PrepareWebUpdate(const WebUpdateInputs &inputs);
