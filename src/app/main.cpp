@@ -1,4 +1,5 @@
 #include "app_title.h"
+#include "bbd_panel.h"
 #include "browser_helpers.h"
 #include "config.h"
 #include "crash_report.h"
@@ -63,6 +64,7 @@ int main(int argc, char *argv[])
     // Panels register with the window before it is built; it creates some of them at once.
     RegisterQuotesPanels();
     RegisterWebPanels();
+    RegisterBbdPanel();
     Shell().openInOwnWindow = [](const QString &address) { OpenInIeWindow(address); };
 
     // A newer build, verified, is installed by a script once the window has closed normally.
