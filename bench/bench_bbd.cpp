@@ -3,6 +3,7 @@
 // longest single pass of the user-interface event loop meanwhile (the longest stall). "stream":
 // a worker thread posts the messages as the feeds do; "burst": all of them are queued before
 // the event loop gets to run.
+#include "bbd_chart_view.h"
 #include "frame_bbd.h"
 #include "messages.h"
 #include "records.h"

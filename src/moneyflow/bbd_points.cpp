@@ -2,24 +2,24 @@
 
 #include <cmath>
 
+namespace
+{
+
+bool lowerY(const BbdPoint &a, const BbdPoint &b)
+{
+    return a.y < b.y;
+}
+
+} // namespace
+
 double LowestOf(const BbdLine &line)
 {
-    if (line.empty())
-        return 0;
-    double v = line.front().y;
-    for (const BbdPoint &p : line)
-        v = std::min(v, p.y);
-    return v;
+    return line.empty() ? 0.0 : std::min_element(line.begin(), line.end(), lowerY)->y;
 }
 
 double HighestOf(const BbdLine &line)
 {
-    if (line.empty())
-        return 0;
-    double v = line.front().y;
-    for (const BbdPoint &p : line)
-        v = std::max(v, p.y);
-    return v;
+    return line.empty() ? 0.0 : std::max_element(line.begin(), line.end(), lowerY)->y;
 }
 
 BbdAxisRange AxisRangeOf(const BbdLine &line)

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "../quotes/quotes_test_support.h"
 #include "config.h"
 #include "fixture_server.h"
 #include "messages.h"
-#include "text_codec.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QObject>
 #include <QString>
 
@@ -17,23 +16,9 @@
 namespace bbd_test
 {
 
-// A fixture file's bytes, as the service sends them.
-inline QByteArray fixtureBytes(const QString &relativePath)
-{
-    QFile f(QStringLiteral(TARSEL_FIXTURES_DIR "/") + relativePath);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// A fixture file as the fetch helper hands it over (UTF-8 or GBK decoded).
-inline QString fixtureText(const QString &relativePath)
-{
-    return DecodeReplyBody(fixtureBytes(relativePath));
-}
-
-inline FixtureReply fixtureReply(const QString &relativePath)
-{
-    return FixtureReply{.body = fixtureBytes(relativePath)};
-}
+using quotes_test::fixtureBytes;
+using quotes_test::fixtureReply;
+using quotes_test::fixtureText;
 
 // Points every service at the fixture server.
 inline void useServer(const FixtureServer &srv)

@@ -148,6 +148,7 @@ BbdIntradayChart CreateIntradayChart(const QWidget *styleFrom)
         c.bottom->append(labels.at(i), i);
     c.bottom->setRange(0, kBbdAxisLabels - 1);
     c.bottom->setMinorTickCount(4);
+    c.bottom->setTruncateLabels(false);
     c.bottom->setLinePen(QPen(kGray, 1));
     c.chart->addAxis(c.bottom, Qt::AlignBottom);
 
@@ -205,6 +206,7 @@ BbdHistoryChart CreateHistoryChart(const QWidget *styleFrom)
     c.bottom->setRange(0, kBbdHistoryDays - 1);
     c.bottom->setLinePen(QPen(kGray, 1));
     c.bottom->setGridLineVisible(false);
+    c.bottom->setTruncateLabels(false);
     c.chart->addAxis(c.bottom, Qt::AlignBottom);
     c.left = newValueAxis(c.chart, Qt::AlignLeft, kOrange, true);
     c.right = newValueAxis(c.chart, Qt::AlignRight, QColor(0x00, 0x00, 0xFF), false);

@@ -27,7 +27,7 @@ namespace
 {
 
 constexpr int kHistoryHeight = 231;
-constexpr int kDateLabelStep = 10; // a date under every tenth day
+constexpr int kDateLabelStep = 15; // a date under every fifteenth day: eight digits need room
 
 QList<QPointF> pointsOf(const BbdLine &line)
 {
