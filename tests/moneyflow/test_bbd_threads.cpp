@@ -168,7 +168,8 @@ void TestBbdThreads::bbdPageWithoutPathsReportsAndTriesAgain()
     // The site comes back: the chart fills.
     m_server->route(kLevel2Target,
                 fixtureReply("gzvip/level2/?do=level2_net&enter=trade&code=1A0001&css=level2"));
-    QVERIFY(r.waitFor([&] { return r.count(WM_BBD_DATA, 1) >= 1 && r.count(WM_BBD_HISTORY, 1) == 110; }));
+    // Wait for the last section too: the history read must not post to a recorder that is gone.
+    QVERIFY(r.waitFor([&] { return r.count(WM_BBD_DATA, 1) >= 1 && r.count(WM_BBD_HISTORY, 6) == 110; }));
     QVERIFY(StopWorker(worker));
     QCOMPARE(requestsTo(kHistoryTarget), 1);
 }
