@@ -233,7 +233,7 @@ void TestFrameBbd::tabInMainWindow()
     TFrameBBD *f = FrameBBD;
     QVERIFY(RegisteredWorker(WorkerSlot::IndexBbd) && RegisteredWorker(WorkerSlot::BbdData));
     QTRY_VERIFY_WITH_TIMEOUT(f->Chart1.Series2->count() == 242 && f->Chart1.Series3->count() == 242 &&
-                                 f->Chart2.bars->count() == 110 && f->Chart2.Series13->count() == 110 &&
+                                 f->Chart2.bars->count() == 110 && f->Chart2.Series14->count() == 110 &&
                                  f->Chart1.Series5->count() == 1 && f->Chart1.Series8->count() == 1,
                              10000);
     QVERIFY(f->Chart1.chart->title().startsWith("上证A股 2012-12-05 大单净差"));
