@@ -1,4 +1,5 @@
 #include "app_title.h"
+#include "bbd_panel.h"
 #include "browser_helpers.h"
 #include "config.h"
 #include "crash_report.h"
@@ -83,6 +84,7 @@ int main(int argc, char *argv[])
     RegisterPoolPanel();
     RegisterNewsPanel();
     RegisterDdxPanel();
+    RegisterBbdPanel();
     Shell().openInOwnWindow = [](const QString &address) { OpenInIeWindow(address); };
 
     // A newer build, verified, is installed by a script once the window has closed normally.

@@ -17,10 +17,11 @@ struct OpenElement {
     XmlValue members;
     QString text;
     bool hasChildren = false;
+    bool hasAttributes = false;
 };
 
 // Builds the tree without recursion, so that nesting costs heap, not stack.
-XmlValue readTree(QXmlStreamReader &reader)
+XmlValue readTree(QXmlStreamReader &reader, XmlAttributes attributes)
 {
     std::vector<OpenElement> open;
     XmlValue root;
@@ -30,7 +31,13 @@ XmlValue readTree(QXmlStreamReader &reader)
         case QXmlStreamReader::StartElement:
             if (open.size() >= size_t(kXmlTreeMaxDepth))
                 return XmlValue();
-            open.push_back(OpenElement{reader.name().toString(), XmlValue(), QString(), false});
+            open.push_back(OpenElement{reader.name().toString(), XmlValue(), QString(), false, false});
+            if (attributes == XmlAttributes::AsMembers) {
+                for (const QXmlStreamAttribute &a : reader.attributes()) {
+                    open.back().members.addMember(a.name().toString(), XmlValue::fromText(a.value().toString()));
+                    open.back().hasAttributes = true;
+                }
+            }
             break;
         case QXmlStreamReader::Characters:
             if (!open.empty() && !open.back().hasChildren)
@@ -41,7 +48,10 @@ XmlValue readTree(QXmlStreamReader &reader)
                 return XmlValue();
             OpenElement done = std::move(open.back());
             open.pop_back();
-            XmlValue value = done.hasChildren ? std::move(done.members) : XmlValue::fromText(done.text);
+            if (done.hasAttributes && !done.hasChildren && !done.text.trimmed().isEmpty())
+                done.members.addMember(kXmlTextMember.toString(), XmlValue::fromText(done.text));
+            XmlValue value = done.hasChildren || done.hasAttributes ? std::move(done.members)
+                                                                    : XmlValue::fromText(done.text);
             if (open.empty()) {
                 root = std::move(value);
                 haveRoot = true;
@@ -114,14 +124,14 @@ void XmlValue::addMember(const QString &name, XmlValue value)
     existing.m_items.push_back(std::move(value));
 }
 
-XmlValue ReadXmlTree(const QString &document)
+XmlValue ReadXmlTree(const QString &document, XmlAttributes attributes)
 {
     QXmlStreamReader reader(document);
-    return readTree(reader);
+    return readTree(reader, attributes);
 }
 
-XmlValue ReadXmlTree(const QByteArray &document)
+XmlValue ReadXmlTree(const QByteArray &document, XmlAttributes attributes)
 {
     QXmlStreamReader reader(document);
-    return readTree(reader);
+    return readTree(reader, attributes);
 }

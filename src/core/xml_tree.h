@@ -11,7 +11,8 @@
 // One value of an XML document read as a tree of named members: an element with child elements
 // is an object whose members are named after the children, an element without child elements is
 // a text value, and children that share a name become one list member in document order.
-// A single child stays a single member, never a one-entry list. Attributes are not read.
+// A single child stays a single member, never a one-entry list. Attributes are read only when
+// asked for (XmlAttributes::AsMembers).
 class XmlValue
 {
 public:
@@ -50,9 +51,16 @@ private:
     std::vector<XmlValue> m_items;     // object: member values, parallel to m_names; list: entries
 };
 
+// AsMembers: an element's attributes become members of its object, like child elements (an
+// attribute and a child of one name make a list); such an element's own non-blank text, when it
+// has no child elements, is the member "#text".
+enum class XmlAttributes { Skip, AsMembers };
+inline constexpr QStringView kXmlTextMember = u"#text";
+
 // Reads a whole XML document and returns the value of its root element (the root's own name is
 // not examined). Anything that is not one well-formed document, or that nests deeper than
 // kXmlTreeMaxDepth elements, gives a None value.
 constexpr int kXmlTreeMaxDepth = 64;
-XmlValue ReadXmlTree(const QString &document);
-XmlValue ReadXmlTree(const QByteArray &document); // encoding from the declaration, UTF-8 by default
+XmlValue ReadXmlTree(const QString &document, XmlAttributes attributes = XmlAttributes::Skip);
+// Encoding from the declaration, UTF-8 by default.
+XmlValue ReadXmlTree(const QByteArray &document, XmlAttributes attributes = XmlAttributes::Skip);

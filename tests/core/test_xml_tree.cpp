@@ -44,6 +44,8 @@ class TestXmlTree : public QObject
 private Q_SLOTS:
     void shapes_data();
     void shapes();
+    void attributesAsMembers_data();
+    void attributesAsMembers();
     void dottedPath();
     void encodingFromDeclaration();
     void anyBytesGiveValueOrNothing();
@@ -101,6 +103,36 @@ void TestXmlTree::shapes()
     QFETCH(QString, tree);
     QCOMPARE(describe(ReadXmlTree(document)), tree);
     QCOMPARE(describe(ReadXmlTree(document.toUtf8())), tree);
+}
+
+void TestXmlTree::attributesAsMembers_data()
+{
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<QString>("tree");
+    QTest::newRow("attributes only") << "<r><i a=\"1\" b=\"2\"/></r>"
+                                     << "{i:{a:'1',b:'2'}}";
+    QTest::newRow("attributes and children") << "<r><i a=\"1\"><b>2</b></i></r>"
+                                             << "{i:{a:'1',b:'2'}}";
+    QTest::newRow("attribute and child of one name") << "<r><i a=\"1\"><a>2</a></i></r>"
+                                                     << "{i:{a:['1','2']}}";
+    QTest::newRow("attributes and text") << "<r><h c=\"x\">title</h></r>"
+                                         << "{h:{c:'x',#text:'title'}}";
+    QTest::newRow("blank text beside attributes dropped") << "<r><h c=\"x\">  </h></r>"
+                                                          << "{h:{c:'x'}}";
+    QTest::newRow("root attributes") << "<r error=\"busy\"/>"
+                                     << "{error:'busy'}";
+    QTest::newRow("repeated items with attributes") << "<r><i a=\"1\"/><i a=\"2\"/></r>"
+                                                    << "{i:[{a:'1'},{a:'2'}]}";
+    QTest::newRow("no attributes: as before") << "<r><a>1</a></r>"
+                                              << "{a:'1'}";
+}
+
+void TestXmlTree::attributesAsMembers()
+{
+    QFETCH(QString, document);
+    QFETCH(QString, tree);
+    QCOMPARE(describe(ReadXmlTree(document, XmlAttributes::AsMembers)), tree);
+    QCOMPARE(describe(ReadXmlTree(document.toUtf8(), XmlAttributes::AsMembers)), tree);
 }
 
 void TestXmlTree::dottedPath()

@@ -1,0 +1,41 @@
+#include "bbd_history.h"
+
+#include "quote_code.h"
+
+#include <cmath>
+
+void TBbdHistory::Add(int section, int x, double value, const QString &text)
+{
+    if (section < 1 || section > int(m_sections.size()))
+        return;
+    // The date labels stand on the zero line.
+    AddByX(m_sections[size_t(section - 1)], BbdPoint{x, section == 2 ? 0.0 : value, text});
+}
+
+const BbdLine &TBbdHistory::Section(int k) const
+{
+    static const BbdLine none;
+    return k >= 1 && k <= int(m_sections.size()) ? m_sections[size_t(k - 1)] : none;
+}
+
+std::optional<QString> TBbdHistory::TitleAt(double x) const
+{
+    if (!std::isfinite(x) || std::abs(x) > 1e6)
+        return std::nullopt;
+    const int p = int(std::lround(x));
+    if (p < 0 || p > kBbdHistoryDays - 1)
+        return std::nullopt;
+    const BbdLine &dates = Section(2);
+    // Eight digits: year, month, day.
+    const QString label = p < int(dates.size()) ? dates[size_t(p)].label : QString();
+    const QString date = QStringLiteral("%1-%2-%3").arg(label.mid(0, 4), label.mid(4, 2), label.mid(6, 2));
+    return QStringLiteral("时间：%1 净差:%2 三日：%3 五日：%4 十日：%5 指数：%6")
+        .arg(date, FormatFixed3(ReadoutValueAt(Section(1), p)), FormatFixed3(ReadoutValueAt(Section(3), p)),
+             FormatFixed3(ReadoutValueAt(Section(4), p)), FormatFixed3(ReadoutValueAt(Section(5), p)),
+             FormatFixed2(ReadoutValueAt(Section(6), p)));
+}
+
+QString TBbdHistory::IdleTitle()
+{
+    return QStringLiteral("上证A股历史BBD走势");
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "bbd_points.h"
+
+#include <QString>
+
+#include <array>
+#include <optional>
+
+// The history chart's data: section 1 daily net BBD bars, 2 the date labels (on a zero line),
+// 3/4/5 three-, five- and ten-day BBD, 6 the index; up to 110 trading days.
+constexpr int kBbdHistoryDays = 110;
+
+class TBbdHistory
+{
+public:
+    // A point of section k (1 to 6); other sections are ignored.
+    void Add(int section, int x, double value, const QString &text);
+    const BbdLine &Section(int k) const;
+
+    // A net BBD bar is red above 0, else green.
+    static bool BarIsRed(double value) { return value > 0; }
+
+    // The chart title for the pointer at day position x; nothing when off the 110 days.
+    std::optional<QString> TitleAt(double x) const;
+    static QString IdleTitle(); // the title while the pointer is elsewhere
+
+private:
+    std::array<BbdLine, 6> m_sections;
+};

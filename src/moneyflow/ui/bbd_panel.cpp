@@ -1,0 +1,30 @@
+#include "bbd_panel.h"
+
+#include "frame_bbd.h"
+#include "shell.h"
+
+#include <QLayout>
+#include <QVBoxLayout>
+
+namespace
+{
+
+QWidget *createBbdPanel(QWidget *sheet)
+{
+    auto *frame = new TFrameBBD(sheet);
+    if (!sheet->layout()) {
+        auto *layout = new QVBoxLayout(sheet);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+    sheet->layout()->addWidget(frame);
+    FrameBBD = frame;
+    frame->Init();
+    return frame;
+}
+
+} // namespace
+
+void RegisterBbdPanel()
+{
+    RegisterMainPanel(MainTab::TarselK, createBbdPanel);
+}

@@ -1,0 +1,12 @@
+add_library(tarsel_bbd_test_support STATIC bbd_test_support.cpp bbd_test_support.h)
+target_include_directories(tarsel_bbd_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(tarsel_bbd_test_support PUBLIC tarsel_core tarsel_test_support)
+target_compile_definitions(tarsel_bbd_test_support PUBLIC TARSEL_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures")
+
+tarsel_add_test(test_bbd_feeds SOURCES test_bbd_feeds.cpp LIBS tarsel_moneyflow tarsel_bbd_test_support)
+tarsel_add_test(test_bbd_model SOURCES test_bbd_model.cpp LIBS tarsel_moneyflow)
+tarsel_add_test(test_bbd_threads SOURCES test_bbd_threads.cpp LIBS tarsel_moneyflow tarsel_news tarsel_bbd_test_support)
+tarsel_add_test(test_frame_bbd
+  SOURCES test_frame_bbd.cpp
+  LIBS tarsel_moneyflow_ui tarsel_app_ui tarsel_bbd_test_support)
+set_tests_properties(test_frame_bbd PROPERTIES TIMEOUT 120)

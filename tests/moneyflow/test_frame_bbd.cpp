@@ -1,0 +1,266 @@
+// The BBD charts panel: what its messages draw, its read-outs under the pointer, and the whole
+// tab inside the main window fed by its workers from the fixture server.
+#include "bbd_chart_view.h"
+#include "bbd_panel.h"
+#include "bbd_test_support.h"
+#include "bbd_time_axis.h"
+#include "frame_bbd.h"
+#include "main_window.h"
+#include "records.h"
+#include "shell.h"
+#include "velbor_thread.h"
+#include "worker_registry.h"
+
+#include <QBarSet>
+#include <QChart>
+#include <QLineSeries>
+#include <QScatterSeries>
+#include <QTemporaryDir>
+#include <QValueAxis>
+#include <QtTest>
+
+using namespace bbd_test;
+
+namespace
+{
+
+void post(QObject *to, int message, int wParam, double value = 0, const QString &text = QString(), int index = 0)
+{
+    auto p = std::make_unique<TChartPoint>();
+    p->Value = value;
+    p->Text = text;
+    p->Index = index;
+    PostMessage(to, message, wParam, std::move(p));
+}
+
+void postDay(TFrameBBD *f)
+{
+    for (int i = 0; i < 242; ++i)
+        post(f, WM_BBD_INDEX, 0, 2000 + i * 0.5, QString(), i);
+    post(f, WM_BBD_INDEX, 0, 9999, QString(), 5); // a second value for minute 5 is ignored
+    PostMessage(f, WM_BBD_INDEX, 1);
+    for (int i = 0; i < 242; ++i)
+        post(f, WM_BBD_DATA, 3, i / 100.0 - 1, QStringLiteral("%1.000").arg(i), i);
+    PostMessage(f, WM_BBD_DATA, 1);
+}
+
+// The view point over day or minute x of the series' axis, halfway up the plot.
+QPoint viewPointOf(TFrameBBD *f, TBbdChartView *view, QChart *chart, QAbstractSeries *s, QPointF value)
+{
+    Q_UNUSED(f);
+    QPointF at = chart->mapToPosition(value, s);
+    at.setY(chart->plotArea().center().y());
+    return view->mapFromScene(chart->mapToScene(at));
+}
+
+// Lets the charts draw and lay out what arrived (new axis ranges move the plot area).
+void settle()
+{
+    QCoreApplication::processEvents();
+    QTest::qWait(30);
+}
+
+} // namespace
+
+class TestFrameBbd : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void messagesDraw();
+    void clearEmptiesBbdLineAndPublishesCount();
+    void markers();
+    void historyBarsAndLines();
+    void intradayReadoutFollowsPointer();
+    void historyReadoutInTitle();
+    void tabInMainWindow();
+
+private:
+    FixtureServer m_srv;
+};
+
+void TestFrameBbd::initTestCase()
+{
+    static QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
+    QVERIFY(m_srv.start());
+    useServer(m_srv); // nothing routed: the panel's own workers find nothing here
+}
+
+void TestFrameBbd::messagesDraw()
+{
+    TFrameBBD f;
+    f.PrepareIntradayChart();
+    QCOMPARE(f.Chart1.chart->title(), QString("请稍等..."));
+    postDay(&f);
+    auto title = std::make_unique<TShortTextRecord>(QStringLiteral("<font color=red>上证A股</font> BBD <b>1.23</b>"));
+    PostMessage(&f, WM_BBD_DATA, 2, std::move(title));
+    QCoreApplication::processEvents();
+    QCOMPARE(f.Chart1.Series2->count(), 242);
+    QCOMPARE(f.Chart1.Series2->at(5).y(), 2002.5);
+    QCOMPARE(f.Chart1.Series3->count(), 242);
+    QCOMPARE(f.Chart1.right->min(), 1999.0);
+    QCOMPARE(f.Chart1.right->max(), 2121.0);
+    QCOMPARE(f.Chart1.left->min(), -2.0); // trunc(-1) - 1
+    QCOMPARE(f.Chart1.left->max(), 2.0);  // trunc(1.41) + 1
+    QCOMPARE(f.Chart1.chart->title(), QString("上证A股 BBD 1.23"));
+    QCOMPARE(f.BbdLinePoints()->load(), 242);
+}
+
+void TestFrameBbd::clearEmptiesBbdLineAndPublishesCount()
+{
+    TFrameBBD f;
+    postDay(&f);
+    QCoreApplication::processEvents();
+    PostMessage(&f, WM_BBD_DATA, 9);
+    post(&f, WM_BBD_DATA, 3, 0.5, "1.000", 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(f.Chart1.Series3->count(), 1);
+    QCOMPARE(f.BbdLinePoints()->load(), 1);
+    QCOMPARE(f.Chart1.Series2->count(), 242); // the index line is never cleared
+}
+
+void TestFrameBbd::markers()
+{
+    TFrameBBD f;
+    post(&f, WM_BBD_DATA, 5, 0, "13:00");
+    post(&f, WM_BBD_DATA, 6, 0, "12:00");
+    postDay(&f);
+    post(&f, WM_BBD_DATA, 8, 0, "14:12");
+    post(&f, WM_BBD_DATA, 8, 0, "14:12");
+    post(&f, WM_BBD_DATA, 0, 0, "10:00"); // no kind
+    QCoreApplication::processEvents();
+    QCOMPARE(f.Chart1.Series5->count(), 1);
+    QCOMPARE(f.Chart1.Series5->at(0), QPointF(121, 2060.5));
+    QCOMPARE(f.Chart1.Series6->count(), 0);
+    QCOMPARE(f.Chart1.Series7->count(), 0);
+    QCOMPARE(f.Chart1.Series8->count(), 1);
+}
+
+void TestFrameBbd::historyBarsAndLines()
+{
+    TFrameBBD f;
+    const QList<double> net = {0, 0.001, -0.5, 2};
+    for (int j = 0; j < net.size(); ++j) {
+        post(&f, WM_BBD_HISTORY, 1, net[j], QString(), j);
+        post(&f, WM_BBD_HISTORY, 2, 0, QStringLiteral("2012120%1").arg(j + 1), j);
+        for (int k = 3; k <= 6; ++k)
+            post(&f, WM_BBD_HISTORY, k, k * 10 + j, QString(), j);
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(f.Chart2.bars->count(), 4);
+    QVERIFY(!f.Chart2.bars->isBarSelected(0)); // 0: green
+    QVERIFY(f.Chart2.bars->isBarSelected(1));  // 0.001: red
+    QVERIFY(!f.Chart2.bars->isBarSelected(2));
+    QVERIFY(f.Chart2.bars->isBarSelected(3));
+    for (int k = 2; k <= 6; ++k)
+        QCOMPARE(f.Chart2.Line(k)->count(), 4);
+    QCOMPARE(f.Chart2.Series10->at(2), QPointF(2, 0));
+    // Shown at start: bars, zero line and ten-day line; the others wait for their legend entry.
+    QVERIFY(f.Chart2.Series13->isVisible());
+    QVERIFY(!f.Chart2.Series11->isVisible() && !f.Chart2.Series12->isVisible() && !f.Chart2.Series14->isVisible());
+}
+
+void TestFrameBbd::intradayReadoutFollowsPointer()
+{
+    TFrameBBD f;
+    f.resize(900, 700);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    TBbdChartView *view = f.Chart1View;
+    const QPoint at10 = viewPointOf(&f, view, f.Chart1.chart, f.Chart1.Series2, QPointF(10, 2000));
+    // Right after start the first move draws empty lines.
+    QTest::mouseMove(view->viewport(), at10);
+    QCOMPARE(view->ReadoutLines(), QStringList({QString(), QString()}));
+
+    postDay(&f);
+    settle();
+    const QPoint at121 = viewPointOf(&f, view, f.Chart1.chart, f.Chart1.Series2, QPointF(121, 2000));
+    QTest::mouseMove(view->viewport(), at121);
+    const QPoint at130 = viewPointOf(&f, view, f.Chart1.chart, f.Chart1.Series2, QPointF(130, 2000));
+    QTest::mouseMove(view->viewport(), at130);
+    QCOMPARE(view->ReadoutLines(), QStringList({"净差:  0.210 净额: 121.000", "时间:  13:00 指数: 2060.50"}));
+    QCOMPARE(view->ReadoutPoint(), at130 + QPoint(15, 0));
+
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(view, &leave);
+    QVERIFY(view->ReadoutLines().isEmpty());
+}
+
+void TestFrameBbd::historyReadoutInTitle()
+{
+    TFrameBBD f;
+    f.resize(900, 700);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    for (int j = 0; j < 110; ++j) {
+        post(&f, WM_BBD_HISTORY, 1, 1 + j, QString(), j);
+        post(&f, WM_BBD_HISTORY, 2, 0, QStringLiteral("2012%1").arg(j + 1000), j);
+        post(&f, WM_BBD_HISTORY, 6, 2100 + j, QString(), j);
+    }
+    settle();
+    TBbdChartView *view = f.Chart2View;
+    QTest::mouseMove(view->viewport(), viewPointOf(&f, view, f.Chart2.chart, f.Chart2.Series10, QPointF(0, 0)));
+    QCOMPARE(f.Chart2.chart->title(), QString("时间：2012-10-00 净差:0.000 三日：0.000 五日：0.000 十日：0.000 指数：0.00"));
+    QTest::mouseMove(view->viewport(), viewPointOf(&f, view, f.Chart2.chart, f.Chart2.Series10, QPointF(7, 0)));
+    QCOMPARE(f.Chart2.chart->title(), QString("时间：2012-10-07 净差:8.000 三日：0.000 五日：0.000 十日：0.000 指数：2107.00"));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(view, &leave);
+    QCOMPARE(f.Chart2.chart->title(), QString("上证A股历史BBD走势"));
+}
+
+void TestFrameBbd::tabInMainWindow()
+{
+    m_srv.serveDirectory(QStringLiteral(TARSEL_FIXTURES_DIR "/gzvip"));
+    m_srv.route(kIndexTarget, fixtureReply("tencent/flashdata/hushen/minute/sh000001.js?maxage=10"));
+    const QDate today = QDate::currentDate();
+    m_srv.route(VelborArticleListPath().toUtf8(),
+                FixtureReply{.body = QStringLiteral("<li><a href=\"/s/today.html\">%1盘中同步分析提示</a></li>")
+                                         .arg(VelborDates(today).plain)
+                                         .toUtf8()});
+    m_srv.route("/s/today.html", FixtureReply{.body = QByteArray("<!-- 正文开始 -->10:001分钟高 13:305分钟低"
+                                                                  "<!-- 正文结束 -->")});
+    RegisterBbdPanel();
+
+    TFormTarsel window;
+    window.setExitAction([] {});
+    window.resize(1280, 800);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(!FrameBBD);
+    window.pcMain()->setCurrentIndex(int(MainTab::TarselK));
+    QVERIFY(FrameBBD);
+    TFrameBBD *f = FrameBBD;
+    QVERIFY(RegisteredWorker(WorkerSlot::IndexBbd) && RegisteredWorker(WorkerSlot::BbdData));
+    QTRY_VERIFY_WITH_TIMEOUT(f->Chart1.Series2->count() == 242 && f->Chart1.Series3->count() == 242 &&
+                                 f->Chart2.bars->count() == 110 && f->Chart2.Series14->count() == 110 &&
+                                 f->Chart1.Series5->count() == 1 && f->Chart1.Series8->count() == 1,
+                             10000);
+    QVERIFY(f->Chart1.chart->title().startsWith("上证A股 2012-12-05 大单净差"));
+    QCOMPARE(f->Chart1.Series5->at(0).x(), 30.0);
+    QCOMPARE(f->Chart1.Series8->at(0).x(), 151.0);
+    settle();
+    const QImage shot = window.grab().toImage();
+    QVERIFY(!shot.isNull());
+    if (qEnvironmentVariableIsSet("TARSEL_SHOT_DIR"))
+        shot.save(qEnvironmentVariable("TARSEL_SHOT_DIR") + "/bbd_tab_test.png");
+
+    // Both read-outs follow the pointer.
+    TBbdChartView *v1 = f->Chart1View;
+    for (double x : {60.0, 61.0}) {
+        QTest::mouseMove(v1->viewport(), viewPointOf(f, v1, f->Chart1.chart, f->Chart1.Series2,
+                                                     QPointF(x, f->Chart1.Series2->at(60).y())));
+    }
+    QCOMPARE(v1->ReadoutLines().size(), 2);
+    QVERIFY2(v1->ReadoutLines().at(1).startsWith("时间:  10:30 指数: "), qPrintable(v1->ReadoutLines().at(1)));
+    QVERIFY(v1->ReadoutLines().at(0).startsWith("净差: "));
+    TBbdChartView *v2 = f->Chart2View;
+    QTest::mouseMove(v2->viewport(), viewPointOf(f, v2, f->Chart2.chart, f->Chart2.Series10, QPointF(109, 0)));
+    QVERIFY2(f->Chart2.chart->title().startsWith("时间：2012-12-05 净差:"), qPrintable(f->Chart2.chart->title()));
+
+    StopAllWorkers();
+    QVERIFY(!RegisteredWorker(WorkerSlot::IndexBbd));
+}
+
+QTEST_MAIN(TestFrameBbd)
+#include "test_frame_bbd.moc"
