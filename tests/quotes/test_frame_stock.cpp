@@ -44,6 +44,7 @@ private Q_SLOTS:
     void leftClickOpensPages();
     void rightClickSelectsAndShowsTheMenu();
     void searchAndProfit();
+    void withoutStoreShowsTheFutures();
 
 private:
     QStringList codesOfRows() const;
@@ -337,3 +338,21 @@ void TestFrameStock::searchAndProfit()
 
 QTEST_MAIN(TestFrameStock)
 #include "test_frame_stock.moc"
+
+// A store that did not open still leaves the built-in futures, with their quotes.
+void TestFrameStock::withoutStoreShowsTheFutures()
+{
+    m_window.reset();
+    m_store.reset();
+    TMyDm closed;
+    TMyDm *const previous = MyDm;
+    MyDm = &closed;
+    m_window = std::make_unique<QWidget>();
+    m_frame = new TFrameStock(m_window.get());
+    FrameStock = m_frame;
+    m_frame->Init();
+    MyDm = previous;
+    QCOMPARE(codesOfRows(), QStringList({"美原油", "美黄金", "伦铜"}));
+    m_frame->StartQuotes();
+    QTRY_VERIFY_WITH_TIMEOUT(TFrameStock::HasQuote(row("美原油")), 5000);
+}

@@ -137,6 +137,21 @@ void TFrameStock::LoadStocks()
         }
         ds.Close();
     }
+    if (codes.isEmpty() && !(MyDm && MyDm->IsConnected())) {
+        // Without a store the futures still show: they need nothing the user stored.
+        static const struct {
+            const char *code;
+            const char *url;
+        } kFutures[] = {
+            {"美原油", "http://finance.sina.com.cn/futures/quotes/CL.shtml"},
+            {"美黄金", "http://finance.sina.com.cn/futures/quotes/GC.shtml"},
+            {"伦铜", "http://finance.sina.com.cn/futures/quotes/CAD.shtml"},
+        };
+        for (const auto &f : kFutures) {
+            AddRow(QString::fromUtf8(f.code), QString::fromLatin1(f.url));
+            codes.append(QString::fromUtf8(f.code));
+        }
+    }
     WatchCodes().Reset(codes);
 }
 
