@@ -2,6 +2,7 @@
 #include "futures_feed.h"
 #include "money_feed.h"
 #include "quote_code.h"
+#include "quote_sink.h"
 #include "quotes_test_support.h"
 
 #include <QtTest>

@@ -4,6 +4,7 @@
 #include "fetch_health.h"
 #include "quote_lines.h"
 #include "quote_sources.h"
+#include "quote_sink.h"
 #include "quotes_test_support.h"
 #include "sina_quotes.h"
 #include "stock_thread.h"

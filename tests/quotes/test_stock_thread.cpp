@@ -1,6 +1,7 @@
 // The quote worker against the fixture server: what it requests and what it posts.
 #include "messages.h"
 #include "quote_code.h"
+#include "quote_sink.h"
 #include "quotes_test_support.h"
 #include "records.h"
 #include "stock_thread.h"
