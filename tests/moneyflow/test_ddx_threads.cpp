@@ -164,7 +164,8 @@ void TestDdxThreads::intradayRequestsAndPoints()
                                              "/script/DDE_fsdata.asp?num=1&code=SH600000",
                                              "/script/DDE_fsdata.asp?num=2&code=SH600000"}));
     const QByteArray referer = (m_srv->baseUrl() + QStringLiteral("/flash/amline.swf")).toUtf8();
-    QVERIFY(m_srv->requests().at(0).header("Referer").isEmpty());
+    // The quote service gets its configured header, the DDX script the chart's own.
+    QCOMPARE(m_srv->requests().at(0).header("Referer"), QByteArray("https://finance.sina.com.cn/"));
     QCOMPARE(m_srv->requests().at(1).header("Referer"), referer);
     QCOMPARE(m_srv->requests().at(2).header("Referer"), referer);
 }
