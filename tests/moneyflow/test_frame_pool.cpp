@@ -79,6 +79,7 @@ private Q_SLOTS:
     void rowClickShowsBothCards();
     void queryShowsCardsWithoutPrice();
     void cardsOfAnEarlierClickAreDropped();
+    void stockWithoutCardsShowsNone();
     void searchMenuPassesTheSixDigits();
     void withoutStoreNoRows();
 
@@ -313,6 +314,21 @@ void TestFramePool::cardsOfAnEarlierClickAreDropped()
     Pause(900);
     QVERIFY(m_frame->InfoCardHtml().contains("最新价:2.00"));
     QVERIFY(!m_frame->ListCardHtml().contains("2010-02-01"));
+}
+
+void TestFramePool::stockWithoutCardsShowsNone()
+{
+    open();
+    m_frame->ShowStockCards("SH600000", "2.00");
+    QVERIFY(WaitUntil([&] { return !m_frame->ListCardHtml().isEmpty() && !m_frame->InfoCardHtml().isEmpty(); }));
+    m_srv->route(ddxTarget("SZ000001"), FixtureReply{.status = 404, .body = ""});
+    m_srv->route(cardTarget("SZ000001"), FixtureReply{.status = 404, .body = ""});
+    m_frame->ShowStockCards("SZ000001", "1.00");
+    QVERIFY(WaitForRequest(*m_srv, ddxTarget("SZ000001")));
+    QVERIFY(WaitForRequest(*m_srv, cardTarget("SZ000001")));
+    Pause(300);
+    QCOMPARE(m_frame->ListCardHtml(), QString());
+    QCOMPARE(m_frame->InfoCardHtml(), QString());
 }
 
 void TestFramePool::searchMenuPassesTheSixDigits()

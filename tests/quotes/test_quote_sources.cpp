@@ -255,7 +255,8 @@ void TestQuoteSources::neteaseMissingFallsBackToSinaAndKeepsIt()
     QVERIFY(FetchHealth::instance().WatchQuoteSource() == QuoteSource::Sina);
 
     // The next cycle asks Sina first, and only Sina.
-    QTest::qWait(100); // let the cycle end and the wait begin
+    // A wake-up during a cycle is dropped by design: wait until the worker waits again.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_worker->Event.isSet(), 10000);
     m_srv->clearRequests();
     m_sink.rows.clear();
     m_worker->Run();

@@ -239,6 +239,10 @@ void TFramePool::StartPageRequest()
 void TFramePool::ShowStockCards(const QString &marketCode, const QString &price)
 {
     ++m_cardRequest;
+    // A stock without a card shows none, not the previous stock's.
+    m_listCard.clear();
+    m_infoCard.clear();
+    PutCards();
     StartOneShot<TGetPoolThread>(this, m_cardRequest, marketCode, 0, 0, m_captions);
     StartOneShot<TGetPoolCodeThread>(this, m_cardRequest, marketCode, price);
 }
