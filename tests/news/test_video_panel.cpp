@@ -84,6 +84,11 @@ private:
     TMyDm m_dm;
 
     QString playerUrl() const { return m_srv.baseUrl() + QStringLiteral("/1/Vidio2.aspx"); }
+    // The page is loaded and the panel has seen its load signal, which may come after the page idles.
+    bool waitForPlayer(TFrameVidio *frame)
+    {
+        return WaitForPage(frame->MyWeb, playerUrl()) && WaitUntil([frame] { return frame->HasDocument(); });
+    }
 
     // What the page's loadVidio has been given so far, as a JSON text of [fn, option] pairs.
     QString played(QWebEngineView *web)
@@ -175,7 +180,7 @@ private Q_SLOTS:
                                       {"电视", "He said \"hi\", it's", "x\"y'z\\');alert(1);//"},
                                       {"电视", "A&B", "a&b</script>\n"}}));
         VideoSheet sheet;
-        QVERIFY(WaitForPage(sheet.frame->MyWeb, playerUrl()));
+        QVERIFY(waitForPlayer(sheet.frame));
         QAction *item = findItem(sheet.frame->pmMusic, caption);
         QVERIFY(item);
         item->trigger();
@@ -199,7 +204,7 @@ private Q_SLOTS:
                                {{"电台", "静音", ""}, {"电台", "无值", QString()}, {"电台", "有声", "fm1"}}));
         QVERIFY(m_dm.ExecuteSql(QStringLiteral("UPDATE music SET Fn=NULL WHERE Cn='无值'")));
         VideoSheet sheet;
-        QVERIFY(WaitForPage(sheet.frame->MyWeb, playerUrl()));
+        QVERIFY(waitForPlayer(sheet.frame));
         QVERIFY(!sheet.frame->PlayChannel(name));
         // A later channel is the first and only one the page gets.
         QVERIFY(sheet.frame->PlayChannel(QStringLiteral("有声")));
@@ -221,7 +226,7 @@ private Q_SLOTS:
         ServeSitePage(m_srv, "/1/Vidio2.aspx", QStringLiteral("1/Vidio2.aspx"));
         QVERIFY(asked);
         QVERIFY(!early);
-        QVERIFY(WaitForPage(sheet.frame->MyWeb, playerUrl()));
+        QVERIFY(waitForPlayer(sheet.frame));
         QCOMPARE(played(sheet.frame->MyWeb), QStringLiteral("[]"));
         QVERIFY(sheet.frame->PlayChannel(QStringLiteral("有声")));
     }
@@ -233,7 +238,7 @@ private Q_SLOTS:
         VideoSheet sheet;
         TFrameVidio *frame = sheet.frame;
         QWebEngineView *web = frame->MyWeb;
-        QVERIFY(WaitForPage(web, playerUrl()));
+        QVERIFY(waitForPlayer(frame));
         QVERIFY(frame->PlayChannel(QStringLiteral("有声")));
         QVERIFY(WaitUntil([&] { return played(web) == QStringLiteral("[[\"fm1\",\"\"]]"); }));
         const int loads = RequestCount(m_srv, "/1/Vidio2.aspx");
@@ -290,7 +295,7 @@ private Q_SLOTS:
         MyDm = nullptr;
         VideoSheet sheet;
         QCOMPARE(describeMenu(sheet.frame->pmMusic), QString());
-        QVERIFY(WaitForPage(sheet.frame->MyWeb, playerUrl()));
+        QVERIFY(waitForPlayer(sheet.frame));
         QVERIFY(!sheet.frame->PlayChannel(QStringLiteral("有声")));
         sheet.frame->sBitBtn1->click();
         QVERIFY(FormTV);
@@ -304,7 +309,7 @@ private Q_SLOTS:
     void panelGoneClosesTheWindow()
     {
         auto sheet = std::make_unique<VideoSheet>();
-        QVERIFY(WaitForPage(sheet->frame->MyWeb, playerUrl()));
+        QVERIFY(waitForPlayer(sheet->frame));
         sheet->frame->sBitBtn1->click();
         QVERIFY(FormTV);
         sheet.reset();
@@ -326,7 +331,7 @@ private Q_SLOTS:
     {
         QVERIFY(FillMusicTable(m_dm, {{"电台", "有声", "fm1"}}));
         VideoSheet sheet;
-        QVERIFY(WaitForPage(sheet.frame->MyWeb, playerUrl()));
+        QVERIFY(waitForPlayer(sheet.frame));
         // The player's black screen shows in a grab of the window.
         QImage shot;
         const bool painted = WaitUntil(

@@ -35,6 +35,8 @@ public:
     QWebEngineView *MyWeb = nullptr;
     // The pane around MyWeb: the part that moves between the panel and the TV window.
     QWidget *playerPane() const;
+    // The player page has finished loading once: channels can be played.
+    bool HasDocument() const { return m_hasDocument; }
 
 private:
     bool m_hasDocument = false;
