@@ -35,18 +35,19 @@ int main(int argc, char *argv[])
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     TarselApplication app(argc, argv);
 
+    // SIGTERM and SIGINT close the window through the normal shutdown, also when they arrive while
+    // it is still being built (the event loop delivers them once it runs). Caught before the
+    // instance socket listens: whoever finds the running copy may signal it at once.
+    HandleTerminationSignals([] {
+        if (FormTarsel)
+            FormTarsel->close();
+    });
     // A second start only wakes the running copy.
     SingleInstance instance;
     if (!instance.tryBecomePrimary()) {
         instance.wakePrimary();
         return 0;
     }
-    // From here on SIGTERM and SIGINT close the window through the normal shutdown, also when
-    // they arrive while it is still being built (the event loop delivers them once it runs).
-    HandleTerminationSignals([] {
-        if (FormTarsel)
-            FormTarsel->close();
-    });
 
     QApplication::setApplicationDisplayName(QString::fromUtf8(kAppTitle));
     QApplication::setStyle(QStringLiteral("Fusion"));

@@ -143,6 +143,7 @@ void TestTarselE2e::startAfterCrashRuns()
 
 void TestTarselE2e::closesQuicklyDuringStalledFetches()
 {
+    m_server.clearRequests(); // earlier tests' requests must not count as this start's
     auto p = start();
     QVERIFY(waitUntilListening(30000));
     m_server.waitForRequests(1, 3000); // the workers' first fetches, left hanging
