@@ -105,10 +105,12 @@ void TestUpdateInstall::scriptStartsOverWhileFileIsStillThere()
     QVERIFY(WriteUpdateScript(
         script, CompleteUpdateScript(lines, folder + "/tarsel", 0, folder + "/Updates", script)));
     QVERIFY(StartUpdateScript(script, folder));
+    // The first round copies a (a loaded machine may take a while to start the shell), then
+    // the script keeps going round while b is in the way.
+    QTRY_COMPARE_WITH_TIMEOUT(readFile(folder + "/a"), QByteArray("new a"), 10000);
     QTest::qWait(1500);
     QVERIFY(QFileInfo::exists(script)); // still going round
     QVERIFY(!QFileInfo::exists(folder + "/starts.log"));
-    QCOMPARE(readFile(folder + "/a"), QByteArray("new a"));
     QVERIFY(QDir(folder + "/b").removeRecursively());
     QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(script), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(readFile(folder + "/starts.log"), QByteArray("started\n"), 5000);
