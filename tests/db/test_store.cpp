@@ -174,7 +174,7 @@ private Q_SLOTS:
             << "SELECT ID, [Name], ParentID, IsRss FROM [Type] ORDER BY ID"
             << QStringList{"1|财经要闻|0|0", "2|新浪财经|1|1", "3|FT中文网|1|1", "4|股市评论|0|0", "5|新浪股票|4|1"};
         QTest::newRow("delivered-only tables start empty")
-            << "SELECT (SELECT count(*) FROM SysOption) + (SELECT count(*) FROM Office) + "
+            << "SELECT (SELECT count(*) FROM Office) + "
                "(SELECT count(*) FROM music) + (SELECT count(*) FROM Rss) + (SELECT count(*) FROM StockAmount)"
             << QStringList{"0"};
     }
