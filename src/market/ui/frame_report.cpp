@@ -159,11 +159,12 @@ TFrameReport::TFrameReport(QWidget *parent) : QWidget(parent)
     sEdit3->setGeometry(500, row, 90, 22);
     sButton1 = new QPushButton(QStringLiteral("查询"), page);
     sButton1->setGeometry(598, row - 1, 56, 24);
-    label(QStringLiteral("关键字："), page, 700, row, 56);
+    // The keyword search stands apart, on the row of the radio buttons.
+    label(QStringLiteral("关键字："), page, 444, 3, 56);
     sEdit1 = new QLineEdit(page);
-    sEdit1->setGeometry(756, row, 150, 22);
+    sEdit1->setGeometry(500, 3, 90, 22);
     sButton2 = new QPushButton(QStringLiteral("查询"), page);
-    sButton2->setGeometry(914, row - 1, 56, 24);
+    sButton2->setGeometry(598, 2, 56, 24);
     for (QComboBox *box : {sComboBox1, sComboBox2, sComboBox3}) {
         box->setEditable(false);
         box->setMaxVisibleItems(20);
