@@ -20,6 +20,7 @@ QString ReportOptionCode(int type, const QString &name)
     if (!MyDm || !MyDm->IsConnected())
         return QString();
     return MyDm
-        ->GetFieldValue(QStringLiteral("SELECT Code FROM SysOption WHERE [Type]=? AND [Name]=?"), {type, name})
+        ->GetFieldValue(QStringLiteral("SELECT Code FROM SysOption WHERE [Type]=? AND [Name]=?"),
+                        {type, name})
         .trimmed();
 }

@@ -33,7 +33,8 @@ QStringList ReportShapeMembers(int shape)
     case 1:
         return {"lxjc", "title", "fbrq", "jgjc", "fxs", "id"};
     case 2:
-        return {"jgjc", "fxy", "zqjc", "hymc", "mbjg", "mgsy1", "mgsy2", "syl1", "syl2", "tzpj", "fbrq", "zyid"};
+        return {"jgjc",  "fxy",  "zqjc", "hymc", "mbjg", "mgsy1",
+                "mgsy2", "syl1", "syl2", "tzpj", "fbrq", "zyid"};
     case 3:
         return {"zqmc", "hymc", "jgjc", "fxy", "tzpj", "scpj", "pjtz", "mbjg", "fbrq", "zyid"};
     case 4:
@@ -84,7 +85,8 @@ QString ReportArticleText(const QString &page)
 
 QString ReportArticleHtml(const QString &articleText)
 {
-    return QStringLiteral("<style>P {font:14px \\5b8b\\4f53;line-height:20px;margin:10px 0px;text-indent:2em;}"
-                          "</style><P>%1</P>")
+    return QStringLiteral(
+               "<style>P {font:14px \\5b8b\\4f53;line-height:20px;margin:10px 0px;text-indent:2em;}"
+               "</style><P>%1</P>")
         .arg(articleText);
 }

@@ -38,8 +38,8 @@ QString codeOrZero(int type, const QString &name, const ReportCodeLookup &codeOf
 
 } // namespace
 
-QString ReportSearchAddress(const QString &jgdm, const QString &zqdm, const QString &type, const QString &hydm,
-                            const QString &fxs)
+QString ReportSearchAddress(const QString &jgdm, const QString &zqdm, const QString &type,
+                            const QString &hydm, const QString &fxs)
 {
     return UrlEncode(reportService(kSearchPath + QLatin1Char('?') + kHead)) + QStringLiteral("&jgdm=") +
            queryValue(jgdm) + QStringLiteral("&zqdm=") + queryValue(zqdm) + QStringLiteral("&type=") +

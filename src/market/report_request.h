@@ -8,7 +8,7 @@
 
 // Shapes of a report-service answer: which members each row carries and which list shows it.
 enum ReportShape : int {
-    kReportShapeReports = 1,   // report lists: searches, 最新研报, 宏观经济, 投资策略, one stock's reports
+    kReportShapeReports = 1, // report lists: searches, 最新研报, 宏观经济, 投资策略, one stock's reports
     kReportShapePools = 2,     // 机构股票池, 明星分析师荐股
     kReportShapeDowngrade = 3, // 评级调低股
     kReportShapeStocks = 4,    // 关注度最高股
@@ -37,8 +37,8 @@ using ReportCodeLookup = std::function<QString(int type, const QString &name)>;
 
 // The search path with its five parameters in the service's order. Each value is one query
 // value: it is percent-encoded as UTF-8, "&", "=", "#" and "+" included.
-QString ReportSearchAddress(const QString &jgdm, const QString &zqdm, const QString &type, const QString &hydm,
-                            const QString &fxs);
+QString ReportSearchAddress(const QString &jgdm, const QString &zqdm, const QString &type,
+                            const QString &hydm, const QString &fxs);
 
 // The structured search (查询 beside the lists): every code starts as "0", the analyst's name is
 // sent as typed. A category without a code is sent as "0", like 全部.

@@ -41,8 +41,8 @@ void TReportThread::Execute()
     QList<TRowRecord> rows = ParseReportReply(reply, FIndex);
     if (rows.isEmpty())
         return;
-    auto record = std::make_shared<std::unique_ptr<TPayload>>(
-        std::make_unique<TReportRows>(FRequest, std::move(rows)));
+    auto record =
+        std::make_shared<std::unique_ptr<TPayload>>(std::make_unique<TReportRows>(FRequest, std::move(rows)));
     const QPointer<QObject> target = FHandle;
     const int shape = FIndex;
     RunForTarget(target, [target, shape, record] {

@@ -148,8 +148,8 @@ private Q_SLOTS:
         QTest::newRow("settings and the stock pools' rows are the only ReportTitle rows besides reports")
             << "SELECT count(*) FROM ReportTitle WHERE [Class] NOT BETWEEN 0 AND 3" << QStringList{"39"};
         QTest::newRow("report list layouts and categories")
-            << "SELECT 'layout ' || [Class], count(*) FROM ReportTitle WHERE [Class] BETWEEN 0 AND 3 GROUP BY [Class] "
-               "UNION ALL SELECT 'option ' || [Type], count(*) FROM SysOption GROUP BY [Type]"
+            << "SELECT 'layout ' || [Class], count(*) FROM ReportTitle WHERE [Class] BETWEEN 0 AND 3 "
+               "GROUP BY [Class] UNION ALL SELECT 'option ' || [Type], count(*) FROM SysOption GROUP BY [Type]"
             << QStringList{"layout 0|6", "layout 1|12", "layout 2|10", "layout 3|10",
                            "option 1|16", "option 2|28", "option 3|2"};
         QTest::newRow("pool list columns and pool types")
@@ -211,8 +211,8 @@ private Q_SLOTS:
             QVERIFY2(dm.Open(m_path, kPassword, &error), qPrintable(error));
             const UseAsMyDm use(&dm);
             QCOMPARE(ReadSetting(SettingClass::LeftPaneWidth), 500);
-            QCOMPARE(count(dm, QStringLiteral("SELECT count(*) FROM ReportTitle WHERE [Class] NOT BETWEEN 0 AND 3")),
-                     39);
+            QCOMPARE(
+                count(dm, QStringLiteral("SELECT count(*) FROM ReportTitle WHERE [Class] NOT BETWEEN 0 AND 3")), 39);
             QCOMPARE(count(dm, QStringLiteral("SELECT count(*) FROM Stock")), 5);
             QCOMPARE(count(dm, QStringLiteral("SELECT count(*) FROM Search")), 0);
             QCOMPARE(dm.GetFieldValue(QStringLiteral("PRAGMA user_version")), QStringLiteral("1"));

@@ -29,7 +29,8 @@ namespace
 
 const QByteArray kSearch = "/report/get_report_search.php?n=80&seq=0&format=json&r=0.25551705614223974";
 const QByteArray kFollowed = "/report/get_report_jggzzg.php?n=80&seq=0&format=json&r=0.24901585650210767";
-const QByteArray kDowngrades = "/report/get_report_tzpj.php?n=80&seq=0&format=json&type=l&r=0.6238974485611943";
+const QByteArray kDowngrades =
+    "/report/get_report_tzpj.php?n=80&seq=0&format=json&type=l&r=0.6238974485611943";
 
 QStringList searchQueries(const FixtureServer &srv)
 {
@@ -109,7 +110,8 @@ void TestReportPanel::init()
     m_srv->route("/finance/20100312A00123.html", fixtureReply("tencent_reports/article.html"));
     m_srv->route("/finance/20100311B00456.html", fixtureReply("tencent_reports/article_empty.html"));
     m_store = std::make_unique<TempStore>();
-    QVERIFY(m_store->dm().ExecuteSql("UPDATE SysOption SET Code=? WHERE [Type]=2 AND [Name]=?", {"801780", "银行"}));
+    QVERIFY(m_store->dm().ExecuteSql("UPDATE SysOption SET Code=? WHERE [Type]=2 AND [Name]=?",
+                                     {"801780", "银行"}));
 }
 
 void TestReportPanel::cleanup()
@@ -271,8 +273,9 @@ void TestReportPanel::rowsOfAnEarlierRequestAreDropped()
     QVERIFY(WaitUntil([&] { return f()->sListView2->topLevelItemCount() == 2; }));
     f()->sEdit1->setText("late");
     f()->sButton2->click();
-    QVERIFY(WaitForRequest(*m_srv, "/report/get_report_search_mh.php?n=80&seq=0&format=json&r=0.25551705614223974"
-                                   "&word=late"));
+    QVERIFY(WaitForRequest(*m_srv,
+                           "/report/get_report_search_mh.php?n=80&seq=0&format=json&r=0.25551705614223974"
+                           "&word=late"));
     QTest::mouseClick(f()->sTabBar1, Qt::LeftButton, {}, f()->sTabBar1->tabRect(6).center());
     QVERIFY(WaitUntil([&] { return f()->sListView1->topLevelItemCount() == 1; }));
     Pause(900);

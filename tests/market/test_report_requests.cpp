@@ -66,8 +66,10 @@ void TestReportRequests::init()
     TarselConfig::install(c);
     m_store = std::make_unique<TempStore>();
     // Codes a user has filled in; the seeded rows carry none.
-    QVERIFY(m_store->dm().ExecuteSql("UPDATE SysOption SET Code=? WHERE [Type]=2 AND [Name]=?", {"801780", "银行"}));
-    QVERIFY(m_store->dm().ExecuteSql("UPDATE SysOption SET Code=? WHERE [Type]=1 AND [Name]=?", {"77", "中信证券"}));
+    QVERIFY(m_store->dm().ExecuteSql("UPDATE SysOption SET Code=? WHERE [Type]=2 AND [Name]=?",
+                                     {"801780", "银行"}));
+    QVERIFY(m_store->dm().ExecuteSql("UPDATE SysOption SET Code=? WHERE [Type]=1 AND [Name]=?",
+                                     {"77", "中信证券"}));
 }
 
 void TestReportRequests::cleanup()
@@ -114,9 +116,12 @@ void TestReportRequests::keywordSearch_data()
 {
     QTest::addColumn<QString>("word");
     QTest::addColumn<QString>("encoded");
-    QTest::newRow("Chinese as UTF-8") << "银行" << "%E9%93%B6%E8%A1%8C";
-    QTest::newRow("ASCII") << "CPI" << "CPI";
-    QTest::newRow("query characters") << "a&b=c #1%" << "a%26b%3Dc%20%231%25";
+    QTest::newRow("Chinese as UTF-8") << "银行"
+                                      << "%E9%93%B6%E8%A1%8C";
+    QTest::newRow("ASCII") << "CPI"
+                           << "CPI";
+    QTest::newRow("query characters") << "a&b=c #1%"
+                                      << "a%26b%3Dc%20%231%25";
 }
 
 void TestReportRequests::keywordSearch()
@@ -138,17 +143,17 @@ void TestReportRequests::tabRequests_data()
     QTest::newRow("最新研报") << 1 << kSearch + "&jgdm=&zqdm=&type=&hydm=&fxs=" << 1 << 0;
     QTest::newRow("宏观经济") << 2 << kSearch + "&jgdm=&zqdm=&type=1002&hydm=&fxs=" << 1 << 0;
     QTest::newRow("投资策略") << 3 << kSearch + "&jgdm=&zqdm=&type=1010&hydm=&fxs=" << 1 << 0;
-    QTest::newRow("机构股票池") << 4
-                                << kBase + "/report/get_report_jggpc.php?n=80&seq=0&format=json&r=0.010948465806422502"
-                                << 2 << 1;
-    QTest::newRow("明星分析师荐股") << 5
-                                    << kBase + "/report/get_report_mxtj.php?n=80&seq=0&format=json&r=0.759966038362293"
-                                    << 2 << 1;
+    QTest::newRow("机构股票池")
+        << 4 << kBase + "/report/get_report_jggpc.php?n=80&seq=0&format=json&r=0.010948465806422502" << 2
+        << 1;
+    QTest::newRow("明星分析师荐股")
+        << 5 << kBase + "/report/get_report_mxtj.php?n=80&seq=0&format=json&r=0.759966038362293" << 2 << 1;
     QTest::newRow("评级调低股")
         << 6 << kBase + "/report/get_report_tzpj.php?n=80&seq=0&format=json&type=l&r=0.6238974485611943" << 3
         << 2;
     QTest::newRow("关注度最高股")
-        << 7 << kBase + "/report/get_report_jggzzg.php?n=80&seq=0&format=json&r=0.24901585650210767" << 4 << 0;
+        << 7 << kBase + "/report/get_report_jggzzg.php?n=80&seq=0&format=json&r=0.24901585650210767" << 4
+        << 0;
     QTest::newRow("unknown tag") << 8 << QString() << 0 << 0;
 }
 
@@ -183,20 +188,22 @@ void TestReportRequests::replyRows_data()
         << QStringList{"公司研究|浦发银行：息差回升，业绩超预期|2010-03-12|中信证券|王明|20100312A00123",
                        "行业研究|银行业2010年投资策略|2010-03-11|国泰君安||20100311B00456",
                        "宏观经济|三月宏观数据点评|2010-03-10|海通证券||77"};
-    QTest::newRow("institutional pool") << fixtureText("tencent_reports/jggpc.js") << 2
-                                        << QStringList{"招商证券|李华|万科A|房地产|12.00|0.88|1.05|10.1|8.5|强烈推荐|"
-                                                       "2010-03-09|20100309C00789"};
+    QTest::newRow("institutional pool")
+        << fixtureText("tencent_reports/jggpc.js") << 2
+        << QStringList{"招商证券|李华|万科A|房地产|12.00|0.88|1.05|10.1|8.5|强烈推荐|"
+                       "2010-03-09|20100309C00789"};
     QTest::newRow("downgrades") << fixtureText("tencent_reports/tzpj.js") << 3
-                                << QStringList{"贵州茅台|食品饮料|广发证券|张强|增持|买入|调低|180.00|2010-03-08|"
-                                               "20100308D00321"};
+                                << QStringList{
+                                       "贵州茅台|食品饮料|广发证券|张强|增持|买入|调低|180.00|2010-03-08|"
+                                       "20100308D00321"};
     QTest::newRow("most-followed stocks, numbers as the reader renders them")
         << fixtureText("tencent_reports/jggzzg.js") << 4
         << QStringList{"浦发银行|银行|35|25.50|买入|1.62|1.95|13.2|11.0|600000",
                        "平安银行|银行|28||增持|0.98|1.20|15.5|12.7|000001"};
-    QTest::newRow("read with another shape's members") << fixtureText("tencent_reports/jggzzg.js") << 1
-                                                       << QStringList{"|||||", "|||||"};
-    QTest::newRow("report is not an array") << fixtureText("tencent_reports/wrong_shape.js") << 1
-                                            << QStringList();
+    QTest::newRow("read with another shape's members")
+        << fixtureText("tencent_reports/jggzzg.js") << 1 << QStringList{"|||||", "|||||"};
+    QTest::newRow("report is not an array")
+        << fixtureText("tencent_reports/wrong_shape.js") << 1 << QStringList();
     QTest::newRow("no equals sign") << R"({"data":{"report":[{"lxjc":"a","id":"1"}]}})" << 1
                                     << QStringList{"a|||||1"};
     QTest::newRow("data is an array") << R"(x={"data":[{"report":[]}]})" << 1 << QStringList();
@@ -222,11 +229,14 @@ void TestReportRequests::articleText_data()
 {
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("text");
-    QTest::newRow("article block") << fixtureText("tencent_reports/article.html")
-                                   << "<p>公司2009年净利润同比增长12%，息差自四季度起回升。</p><p>维持“买入”评级。</p>";
+    QTest::newRow("article block")
+        << fixtureText("tencent_reports/article.html")
+        << "<p>公司2009年净利润同比增长12%，息差自四季度起回升。</p><p>维持“买入”评级。</p>";
     QTest::newRow("empty paragraph") << fixtureText("tencent_reports/article_empty.html") << "无内容!";
-    QTest::newRow("no article block") << "<html><body>404</body></html>" << "无内容!";
-    QTest::newRow("empty block") << "<div class=\"ArticleCnt\"></div>" << "无内容!";
+    QTest::newRow("no article block") << "<html><body>404</body></html>"
+                                      << "无内容!";
+    QTest::newRow("empty block") << "<div class=\"ArticleCnt\"></div>"
+                                 << "无内容!";
     QTest::newRow("empty page: nothing to show") << QString() << QString();
 }
 
@@ -236,9 +246,10 @@ void TestReportRequests::articleText()
     QFETCH(QString, text);
     QCOMPARE(ReportArticleText(page), text);
     if (!text.isEmpty())
-        QCOMPARE(ReportArticleHtml(text),
-                 "<style>P {font:14px \\5b8b\\4f53;line-height:20px;margin:10px 0px;text-indent:2em;}</style><P>" +
-                     text + "</P>");
+        QCOMPARE(
+            ReportArticleHtml(text),
+            "<style>P {font:14px \\5b8b\\4f53;line-height:20px;margin:10px 0px;text-indent:2em;}</style><P>" +
+                text + "</P>");
 }
 
 void TestReportRequests::categoriesFromStore()
@@ -270,8 +281,9 @@ void TestReportRequests::withoutStoreNoCategories()
     QVERIFY(ReadReportOptions().isEmpty());
     QCOMPARE(ReportOptionCode(2, "银行"), QString());
     // Every category then goes out as 0.
-    QCOMPARE(ReportStructuredAddress({.kind = ReportSearchChoice::Industry, .industry = "银行"}, ReportOptionCode),
-             kSearch + "&jgdm=0&zqdm=0&type=1003&hydm=0&fxs=");
+    QCOMPARE(
+        ReportStructuredAddress({.kind = ReportSearchChoice::Industry, .industry = "银行"}, ReportOptionCode),
+        kSearch + "&jgdm=0&zqdm=0&type=1003&hydm=0&fxs=");
     MyDm = previous;
 }
 

@@ -28,7 +28,10 @@ protected:
         const auto *m = static_cast<TMessageEvent *>(e);
         if (const auto *r = m->Record<TReportRows>())
             for (const TRowRecord &row : r->Rows)
-                got << QStringLiteral("%1 #%2 %3|%4").arg(m->WParam).arg(r->Request).arg(row.Col1, row.Col(10));
+                got << QStringLiteral("%1 #%2 %3|%4")
+                           .arg(m->WParam)
+                           .arg(r->Request)
+                           .arg(row.Col1, row.Col(10));
         return true;
     }
 };
@@ -121,8 +124,10 @@ void TestReportThreads::reportView_data()
 {
     QTest::addColumn<QString>("fixture");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("article") << "tencent_reports/article.html" << "<P><p>公司2009年净利润同比增长12%";
-    QTest::newRow("empty article") << "tencent_reports/article_empty.html" << "<P>无内容!</P>";
+    QTest::newRow("article") << "tencent_reports/article.html"
+                             << "<P><p>公司2009年净利润同比增长12%";
+    QTest::newRow("empty article") << "tencent_reports/article_empty.html"
+                                   << "<P>无内容!</P>";
 }
 
 void TestReportThreads::reportView()

@@ -120,8 +120,8 @@ TFrameReport::TFrameReport(QWidget *parent) : QWidget(parent)
     sPageControl1 = new QWidget(this);
     auto *bar = new ActionTabBar(sPageControl1);
     sTabBar1 = bar;
-    for (const char *caption : {"研报查询", "最新研报", "宏观经济", "投资策略", "机构股票池", "明星分析师荐股 ",
-                                "评级调低股", "关注度最高股"})
+    for (const char *caption : {"研报查询", "最新研报", "宏观经济", "投资策略", "机构股票池",
+                                "明星分析师荐股 ", "评级调低股", "关注度最高股"})
         sTabBar1->addTab(QString::fromUtf8(caption));
     bar->onAction = [this](int tag) { sPageControl1Click(tag); };
     const int barHeight = sTabBar1->sizeHint().height();
@@ -178,8 +178,10 @@ TFrameReport::TFrameReport(QWidget *parent) : QWidget(parent)
     sListView2 = reportList(this);
     sListView2->hide();
     sListView1 = reportList(this);
-    connect(sListView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { sListView1Click(item); });
-    connect(sListView2, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { sListView2Click(item); });
+    connect(sListView1, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem *item) { sListView1Click(item); });
+    connect(sListView2, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem *item) { sListView2Click(item); });
     sPanel1 = new QWidget(this);
 }
 
@@ -228,8 +230,9 @@ void TFrameReport::sRadioButtonClick()
     const bool company = sRadioButton1->isChecked();
     const bool industry = sRadioButton2->isChecked();
     const bool other = sRadioButton3->isChecked();
-    sLabel2->setText(company ? QStringLiteral("股票代码：")
-                             : industry ? QStringLiteral("行业研究：") : QStringLiteral("    其他："));
+    sLabel2->setText(company    ? QStringLiteral("股票代码：")
+                     : industry ? QStringLiteral("行业研究：")
+                                : QStringLiteral("    其他："));
     if (sEdit2)
         sEdit2->setVisible(company);
     sComboBox2->setVisible(industry);

@@ -30,7 +30,7 @@ public:
     // Code box, browser, category lists; then the most-followed stocks, as if that tab were clicked.
     void Init();
 
-    void sButton1Click(int tag);   // 查询: tag 1 the structured search, tag 0 the keyword search
+    void sButton1Click(int tag);      // 查询: tag 1 the structured search, tag 0 the keyword search
     void sPageControl1Click(int tag); // the list tabs, tags 1 to 7
     void sRadioButtonClick();
     void sListView1Click(QTreeWidgetItem *item); // a report: its text
@@ -39,25 +39,25 @@ public:
     // Heights by the rule of the panel: the lists share what the page control leaves.
     void LayoutLists();
 
-    static const QString kAllItem;   // first item of every category list
-    static const QString kWaitText;  // shown while a report loads
+    static const QString kAllItem;  // first item of every category list
+    static const QString kWaitText; // shown while a report loads
 
     QWidget *sPageControl1 = nullptr;
     QTabBar *sTabBar1 = nullptr;
-    QWidget *sTabSheet1 = nullptr; // 研报查询
+    QWidget *sTabSheet1 = nullptr;         // 研报查询
     QRadioButton *sRadioButton1 = nullptr; // 公司研究
     QRadioButton *sRadioButton2 = nullptr; // 行业研究
     QRadioButton *sRadioButton3 = nullptr; // 其他
     QButtonGroup *sRadioGroup = nullptr;
     QLabel *sLabel2 = nullptr;
     TsEditEx *sEdit2 = nullptr;
-    QComboBox *sComboBox1 = nullptr; // research institutions
-    QComboBox *sComboBox2 = nullptr; // industries
-    QComboBox *sComboBox3 = nullptr; // other report types
-    QLineEdit *sEdit3 = nullptr;      // analyst
-    QPushButton *sButton1 = nullptr;  // 查询, tag 1
-    QLineEdit *sEdit1 = nullptr;      // keyword
-    QPushButton *sButton2 = nullptr;  // 查询, tag 0
+    QComboBox *sComboBox1 = nullptr;   // research institutions
+    QComboBox *sComboBox2 = nullptr;   // industries
+    QComboBox *sComboBox3 = nullptr;   // other report types
+    QLineEdit *sEdit3 = nullptr;       // analyst
+    QPushButton *sButton1 = nullptr;   // 查询, tag 1
+    QLineEdit *sEdit1 = nullptr;       // keyword
+    QPushButton *sButton2 = nullptr;   // 查询, tag 0
     QTreeWidget *sListView2 = nullptr; // stocks
     QTreeWidget *sListView1 = nullptr; // reports
     QWidget *sPanel1 = nullptr;
