@@ -145,8 +145,13 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QStringList>("rows");
-        QTest::newRow("settings and the stock pools' rows are the only ReportTitle rows")
-            << "SELECT count(*) FROM ReportTitle" << QStringList{"39"};
+        QTest::newRow("settings and the stock pools' rows are the only ReportTitle rows besides reports")
+            << "SELECT count(*) FROM ReportTitle WHERE [Class] NOT BETWEEN 0 AND 3" << QStringList{"39"};
+        QTest::newRow("report list layouts and categories")
+            << "SELECT 'layout ' || [Class], count(*) FROM ReportTitle WHERE [Class] BETWEEN 0 AND 3 "
+               "GROUP BY [Class] UNION ALL SELECT 'option ' || [Type], count(*) FROM SysOption GROUP BY [Type]"
+            << QStringList{"layout 0|6", "layout 1|12", "layout 2|10", "layout 3|10",
+                           "option 1|16", "option 2|28", "option 3|2"};
         QTest::newRow("pool list columns and pool types")
             << "SELECT [Class], count(*), sum(Width = 0) FROM ReportTitle WHERE [Class] IN (17, 18) "
                "GROUP BY [Class] ORDER BY [Class]"
@@ -174,7 +179,7 @@ private Q_SLOTS:
             << "SELECT ID, [Name], ParentID, IsRss FROM [Type] ORDER BY ID"
             << QStringList{"1|财经要闻|0|0", "2|新浪财经|1|1", "3|FT中文网|1|1", "4|股市评论|0|0", "5|新浪股票|4|1"};
         QTest::newRow("delivered-only tables start empty")
-            << "SELECT (SELECT count(*) FROM SysOption) + (SELECT count(*) FROM Office) + "
+            << "SELECT (SELECT count(*) FROM Office) + "
                "(SELECT count(*) FROM music) + (SELECT count(*) FROM Rss) + (SELECT count(*) FROM StockAmount)"
             << QStringList{"0"};
     }
@@ -206,7 +211,8 @@ private Q_SLOTS:
             QVERIFY2(dm.Open(m_path, kPassword, &error), qPrintable(error));
             const UseAsMyDm use(&dm);
             QCOMPARE(ReadSetting(SettingClass::LeftPaneWidth), 500);
-            QCOMPARE(count(dm, QStringLiteral("SELECT count(*) FROM ReportTitle")), 39);
+            QCOMPARE(
+                count(dm, QStringLiteral("SELECT count(*) FROM ReportTitle WHERE [Class] NOT BETWEEN 0 AND 3")), 39);
             QCOMPARE(count(dm, QStringLiteral("SELECT count(*) FROM Stock")), 5);
             QCOMPARE(count(dm, QStringLiteral("SELECT count(*) FROM Search")), 0);
             QCOMPARE(dm.GetFieldValue(QStringLiteral("PRAGMA user_version")), QStringLiteral("1"));

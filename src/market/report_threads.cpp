@@ -1,0 +1,69 @@
+#include "report_threads.h"
+
+#include "http_fetch.h"
+#include "report_reader.h"
+#include "report_request.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+namespace
+{
+
+// Runs fn on the user-interface thread later if target still exists then. The pointer is looked at
+// only on that thread, where it cannot go stale under us.
+void RunForTarget(const QPointer<QObject> &target, std::function<void()> fn)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return;
+    QMetaObject::invokeMethod(
+        app,
+        [target, fn = std::move(fn)] {
+            if (target)
+                fn();
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace
+
+TReportThread::TReportThread(QObject *receiver, qint32 request, const QString &address, int shape)
+    : TThreadBase3(address, shape), FHandle(receiver), FRequest(request)
+{
+}
+
+void TReportThread::Execute()
+{
+    const QString reply = HttpGetText(FCode);
+    if (reply.isEmpty())
+        return;
+    QList<TRowRecord> rows = ParseReportReply(reply, FIndex);
+    if (rows.isEmpty())
+        return;
+    auto record =
+        std::make_shared<std::unique_ptr<TPayload>>(std::make_unique<TReportRows>(FRequest, std::move(rows)));
+    const QPointer<QObject> target = FHandle;
+    const int shape = FIndex;
+    RunForTarget(target, [target, shape, record] {
+        TMessageEvent event(WM_REPORT_RESULT, shape, std::move(*record));
+        QCoreApplication::sendEvent(target.data(), &event);
+    });
+}
+
+TReportViewThread::TReportViewThread(QObject *context, qint32 request, const QString &reportId, ShowFn show)
+    : TThreadBase2(reportId), FContext(context), FRequest(request), FShow(std::move(show))
+{
+}
+
+void TReportViewThread::Execute()
+{
+    FPage = HttpGetText(ReportViewAddress(FText));
+    if (FPage.isEmpty())
+        return; // the waiting text stays
+    FPage = ReportArticleHtml(ReportArticleText(FPage));
+    RunForTarget(FContext, [show = FShow, request = FRequest, html = FPage] {
+        if (show)
+            show(request, html);
+    });
+}

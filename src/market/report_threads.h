@@ -1,0 +1,57 @@
+#pragma once
+
+#include "messages.h"
+#include "records.h"
+#include "thread_base.h"
+
+#include <QList>
+#include <QPointer>
+
+#include <functional>
+
+// The rows of one list answer, all at once (WM_REPORT_RESULT, wParam = the shape). Request is the
+// number of the panel's request that asked, so that the panel drops the rows of a request it has
+// since replaced.
+struct TReportRows : TPayload {
+    TReportRows(qint32 request, QList<TRowRecord> rows) : Request(request), Rows(std::move(rows)) {}
+    qint32 Request;
+    QList<TRowRecord> Rows;
+};
+
+// One list request to the report service: FCode is the complete address, FIndex the answer's
+// shape. Posts its rows to the receiver; a failed fetch or an answer of another shape posts
+// nothing. Deletes itself when done.
+class TReportThread : public TThreadBase3
+{
+    Q_OBJECT
+public:
+    // Create on the receiver's thread.
+    TReportThread(QObject *receiver, qint32 request, const QString &address, int shape);
+
+protected:
+    void Execute() override;
+
+private:
+    const QPointer<QObject> FHandle;
+    const qint32 FRequest;
+};
+
+// Fetches one report's page (FText is the report's identifier) and hands the page to show to
+// show(), called on the user-interface thread. A failed fetch shows nothing. Deletes itself.
+class TReportViewThread : public TThreadBase2
+{
+    Q_OBJECT
+public:
+    using ShowFn = std::function<void(qint32 request, const QString &html)>;
+    // context: show() is called only while it exists. Create on its thread.
+    TReportViewThread(QObject *context, qint32 request, const QString &reportId, ShowFn show);
+
+protected:
+    void Execute() override;
+
+private:
+    const QPointer<QObject> FContext;
+    const qint32 FRequest;
+    const ShowFn FShow;
+    QString FPage;
+};
