@@ -39,9 +39,9 @@ QByteArray articlePage(const QString &body)
 // The messages as the page shows them, first to last.
 QStringList shownMessages(QWebEngineView *web)
 {
-    const QVariant v = RunJs(
-        web, QStringLiteral(
-                 "document.body ? Array.from(document.body.children).map(function(d){return d.innerText;}).join('\\n') : ''"));
+    const QVariant v =
+        RunJs(web, QStringLiteral("document.body ? Array.from(document.body.children).map(function(d){return "
+                                  "d.innerText;}).join('\\n') : ''"));
     return v.toString().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
@@ -376,6 +376,16 @@ void TestFormMsg::changedBlogPagePopsUpInMainWindow()
     Pause(800);
     QCOMPARE(RequestCount(m_srv, "/blog/w.html"), fetched);
     QCOMPARE(shownMessages(FormMsg->MyWeb).size(), 1);
+
+    // The main window shows a message that arrives only while pop-ups are on.
+    PostMessage(&window, WM_MAIN_POPUP, 0, std::make_unique<TShortTextRecord>(QStringLiteral("不显示")));
+    Pause(300);
+    QCOMPARE(shownMessages(FormMsg->MyWeb).size(), 1);
+    m_srv.route("/blog/w.html",
+                FixtureReply{.body = articlePage("大盘震荡。午后<b>拉升</b>。")}); // as last read
+    PopupEnabled = true;
+    PostMessage(&window, WM_MAIN_POPUP, 0, std::make_unique<TShortTextRecord>(QStringLiteral("显示")));
+    QVERIFY(WaitUntil([] { return shownMessages(FormMsg->MyWeb).value(0) == QStringLiteral("显示"); }));
 
     window.close(); // shutdown destroys the pop-up and stops the watchers
     QVERIFY(!FormMsg);

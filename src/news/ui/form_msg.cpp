@@ -33,7 +33,7 @@ constexpr int kButtonTop = 2;
 QIcon picture(int index)
 {
     static const QStyle::StandardPixmap pixmaps[] = {QStyle::SP_ArrowUp, QStyle::SP_ArrowDown,
-                                                     QStyle::SP_TitleBarMenuButton,
+                                                     QStyle::SP_FileDialogListView,
                                                      QStyle::SP_TitleBarCloseButton};
     return QApplication::style()->standardIcon(pixmaps[index]);
 }
