@@ -5,6 +5,7 @@
 #include "crash_report.h"
 #include "ddx_panels.h"
 #include "error_report.h"
+#include "form_msg.h"
 #include "http_fetch.h"
 #include "main_window.h"
 #include "messages.h"
@@ -85,6 +86,7 @@ int main(int argc, char *argv[])
     RegisterVideoPanel();
     RegisterPoolPanel();
     RegisterNewsPanel();
+    RegisterMessagePopup();
     RegisterDdxPanel();
     RegisterBbdPanel();
     RegisterReportPanel();

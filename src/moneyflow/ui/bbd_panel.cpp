@@ -1,5 +1,6 @@
 #include "bbd_panel.h"
 
+#include "blog_play_thread.h"
 #include "frame_bbd.h"
 #include "shell.h"
 
@@ -18,6 +19,7 @@ QWidget *createBbdPanel(QWidget *sheet)
     }
     sheet->layout()->addWidget(frame);
     FrameBBD = frame;
+    SetVelborChartReceiver(frame); // the analyst's blog watcher hands his article over from now on
     frame->Init();
     return frame;
 }

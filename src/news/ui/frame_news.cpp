@@ -1,5 +1,6 @@
 #include "frame_news.h"
 
+#include "blog_play_thread.h"
 #include "expert_state.h"
 #include "feed_store.h"
 #include "frame_web_ex.h"
@@ -196,7 +197,7 @@ void TFrameNews::ExpertChanged(QListWidgetItem *item)
     if (entry->Id == state)
         return; // another change of the item
     m_checkToggledByClick = true;
-    entry->Id = state;
+    SetEntryTickState(*entry, state); // its watcher reads it
     SaveExpertState(item->text(), state);
 }
 

@@ -1,6 +1,8 @@
 #include "news_panels.h"
 
+#include "blog_play_thread.h"
 #include "frame_news.h"
+#include "playlist_thread.h"
 #include "shell.h"
 
 namespace
@@ -9,7 +11,10 @@ namespace
 QWidget *createNews(QWidget *sheet)
 {
     FrameNews = new TFrameNews(sheet);
+    // Each expert's watcher reports to the main window, which holds this panel.
+    FrameNews->onExpertAdded = [](TRssItem *entry) { StartBlogWatcher(entry, FrameNews->window()); };
     FrameNews->Init();
+    StartOneShot<TPlayListThread>(FrameNews);
     return FrameNews;
 }
 
