@@ -1,0 +1,20 @@
+// Cutting the JSON value out of a wrapped reply, and parsing it.
+#include "fuzz_support.h"
+#include "json_text.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QString text = FuzzText(data, size);
+    const QString cut = CutJsonValue(text);
+    if (!cut.isEmpty()) {
+        FUZZ_CHECK(text.contains(cut));
+        const QChar first = cut.front(), last = cut.back();
+        FUZZ_CHECK((first == u'{' && last == u'}') || (first == u'[' && last == u']'));
+    }
+    const QJsonDocument doc = ParseJsonText(text);
+    if (!doc.isNull()) {
+        FUZZ_CHECK(!cut.isEmpty());
+        FUZZ_CHECK(doc == QJsonDocument::fromJson(cut.toUtf8()));
+    }
+    return 0;
+}
