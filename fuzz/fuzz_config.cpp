@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace
@@ -13,7 +14,9 @@ namespace
 
 bool isHttpAddress(const QString &s)
 {
-    return s.startsWith(QLatin1String("http://")) || s.startsWith(QLatin1String("https://"));
+    // The scheme's case does not matter to an address.
+    return s.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+           s.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
 }
 
 } // namespace
@@ -31,7 +34,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             std::abort();
         f.write(reinterpret_cast<const char *>(data), qint64(size));
     }
+    // The reader names every refused value on standard error; not wanted a million times.
+    const int savedStderr = dup(2);
+    const int devNull = open("/dev/null", O_WRONLY);
+    dup2(devNull, 2);
     const TarselConfig c = TarselConfig::load(path);
+    dup2(savedStderr, 2);
+    close(savedStderr);
+    close(devNull);
     QFile::remove(path);
 
     FUZZ_CHECK(isHttpAddress(c.ownServiceBase) && c.ownServiceBase.endsWith(u'/'));

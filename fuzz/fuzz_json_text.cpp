@@ -8,12 +8,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString cut = CutJsonValue(text);
     if (!cut.isEmpty()) {
         FUZZ_CHECK(text.contains(cut));
-        const QChar first = cut.front(), last = cut.back();
-        FUZZ_CHECK((first == u'{' && last == u'}') || (first == u'[' && last == u']'));
+        // Brackets are counted, not matched: "[1}" is cut as it stands and then fails to parse.
+        FUZZ_CHECK(cut.front() == u'{' || cut.front() == u'[');
+        FUZZ_CHECK(cut.back() == u'}' || cut.back() == u']');
     }
     const QJsonDocument doc = ParseJsonText(text);
     if (!doc.isNull()) {
         FUZZ_CHECK(!cut.isEmpty());
+        FUZZ_CHECK((cut.front() == u'{') == doc.isObject());
         FUZZ_CHECK(doc == QJsonDocument::fromJson(cut.toUtf8()));
     }
     return 0;

@@ -10,7 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(directory.Count() == lines.size());
     for (const QString &line : lines) {
         const qsizetype eq = line.indexOf(u'=');
-        FUZZ_CHECK(eq >= 0);
+        if (eq < 0)
+            continue; // a one-element match: kept as it stands, no code to look up
         const QString code = line.left(eq);
         // The first line of a code wins, so the name found is that of some line with this code.
         const QString name = directory.NameOf(code);

@@ -4,6 +4,7 @@
 // stops the run with a message when a property does not hold.
 
 #include <QByteArray>
+#include <QtGlobal>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +19,12 @@
             std::abort();                                                                         \
         }                                                                                         \
     } while (0)
+
+// Qt's warnings about malformed input would drown the fuzzer's own output.
+inline const bool kFuzzQuietQt = [] {
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    return true;
+}();
 
 inline QByteArray FuzzBytes(const uint8_t *data, size_t size)
 {

@@ -57,11 +57,16 @@ if [ $# -eq 0 ]; then
 fi
 
 make_zip_seeds
+failed=""
 for t in "$@"; do
     mkdir -p "$CORPUS/$t" "$CORPUS/$t-crashes"
     echo "== fuzz_$t for ${SECONDS_EACH}s (corpus $CORPUS/$t)"
     # shellcheck disable=SC2046
     nice -n 19 "$BUILD/fuzz_$t" -max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=2048 \
-        -close_fd_mask=3 -print_final_stats=1 -artifact_prefix="$CORPUS/$t-crashes/" \
-        "$CORPUS/$t" $(seeds "$t")
+        -print_final_stats=1 -artifact_prefix="$CORPUS/$t-crashes/" \
+        "$CORPUS/$t" $(seeds "$t") || failed="$failed $t"
 done
+if [ -n "$failed" ]; then
+    echo "failing inputs found by:$failed (see $CORPUS/<name>-crashes/)"
+    exit 1
+fi
