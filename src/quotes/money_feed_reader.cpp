@@ -160,7 +160,15 @@ public:
         };
         if (m_p < m_end && *m_p == u'-')
             ++m_p;
-        qsizetype mantissa = digits();
+        // A leading zero is the whole integer part, as QJsonDocument reads it: "09" is a "0" that
+        // something else follows, so the object around it is malformed.
+        qsizetype mantissa = 0;
+        if (m_p < m_end && *m_p == u'0') {
+            ++m_p;
+            mantissa = 1;
+        } else {
+            mantissa = digits();
+        }
         if (m_p < m_end && *m_p == u'.') {
             ++m_p;
             mantissa += digits();

@@ -116,6 +116,11 @@ void TestMoneyFeedReader::agreesWithFullParse_data()
     QTest::newRow("raw line break in text") << "{\"0600000\":{\"name\":\"a\nb\"}}";
     QTest::newRow("mismatched brackets") << R"({"0600000":{"x":[1}}})";
     QTest::newRow("empty text") << "";
+    QTest::newRow("leading zero") << R"({"0600000":{"name":"n","price":01,"percent":1}})";
+    QTest::newRow("zero with fraction") << R"({"0600000":{"name":"n","price":0.5,"percent":-0e1}})";
+    QFile leadingZero(TARSEL_FIXTURES_DIR "/fuzz/money_feed_leading_zero.js");
+    QVERIFY(leadingZero.open(QIODevice::ReadOnly));
+    QTest::newRow("leading zero skipped") << QString::fromUtf8(leadingZero.readAll());
 }
 
 void TestMoneyFeedReader::agreesWithFullParse()
