@@ -193,6 +193,10 @@ void TestTextHelpers::urlEncode_data()
                                              << "http://h/a/b.asp?c=1&d=2";
     QTest::newRow("character beyond BMP") << "http://h/?e=😀"
                                           << "http://h/?e=%F0%9F%98%80";
+    QFile withDelete(TARSEL_FIXTURES_DIR "/fuzz/url_with_delete.txt");
+    QVERIFY(withDelete.open(QIODevice::ReadOnly));
+    QTest::newRow("delete character") << QString::fromLatin1(withDelete.readAll())
+                                      << "http://h/a%7Fb?q=x%7Fy";
 }
 
 void TestTextHelpers::urlEncode()
