@@ -14,8 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString body = FuzzText(data, size);
 
     // Every text from the reply is escaped: the card holds no "<script" it did not write itself.
-    const std::optional<QString> card =
-        DDXCardFromReply(body, QStringLiteral("SH600000"), QStringLiteral("1.00"), QStringLiteral("浦发银行"));
+    const std::optional<QString> card = DDXCardFromReply(body, QStringLiteral("SH600000"),
+                                                         QStringLiteral("1.00"), QStringLiteral("浦发银行"));
     if (card)
         FUZZ_CHECK(!card->contains(QLatin1String("<script"), Qt::CaseInsensitive));
 

@@ -65,7 +65,8 @@ bool same(const Entries &a, const Entries &b)
         const auto &x = (*a)[i], &y = (*b)[i];
         if (x.has_value() != y.has_value())
             return false;
-        if (x && (x->name != y->name || !sameNumber(x->price, y->price) || !sameNumber(x->percent, y->percent)))
+        if (x &&
+            (x->name != y->name || !sameNumber(x->price, y->price) || !sameNumber(x->percent, y->percent)))
             return false;
     }
     return true;

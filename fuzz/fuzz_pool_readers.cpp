@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (card)
         FUZZ_CHECK(!card->contains(QLatin1String("<script"), Qt::CaseInsensitive));
 
-    const PoolPage page = ParsePoolPage(reply, pools, [](const QString &code) -> QString { return code + u'?'; });
+    const PoolPage page =
+        ParsePoolPage(reply, pools, [](const QString &code) -> QString { return code + u'?'; });
     FUZZ_CHECK(page.pages >= -1 && page.pages <= 10000);
     for (const QString &field : rows.value(0))
         FUZZ_CHECK(PoolTypeIndex(field, pools.size()) < pools.size());

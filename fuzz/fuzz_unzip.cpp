@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(path == out || path.startsWith(out + u'/'));
         const QFileInfo info(path);
         FUZZ_CHECK(!info.isSymLink());
-        struct stat st {};
+        struct stat st {
+        };
         FUZZ_CHECK(lstat(QFile::encodeName(path).constData(), &st) == 0);
         FUZZ_CHECK(!(st.st_mode & (S_ISUID | S_ISGID))); // never set-id bits from an archive
     }

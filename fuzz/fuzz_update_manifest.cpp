@@ -26,12 +26,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     };
     bool writable = xmlText(manifest->buildVersion);
     for (const UpdateFileEntry &f : manifest->files)
-        writable = writable && xmlText(f.name) && xmlText(f.newName) && xmlText(f.destination) && xmlText(f.signature);
+        writable = writable && xmlText(f.name) && xmlText(f.newName) && xmlText(f.destination) &&
+                   xmlText(f.signature);
     if (!writable)
         return 0;
     const std::optional<UpdateManifest> again = ReadUpdateManifest(ReadXmlTree(UpdateManifestXml(*manifest)));
     FUZZ_CHECK(again.has_value());
-    FUZZ_CHECK(again->buildVersion == manifest->buildVersion.trimmed() || again->buildVersion == manifest->buildVersion);
+    FUZZ_CHECK(again->buildVersion == manifest->buildVersion.trimmed() ||
+               again->buildVersion == manifest->buildVersion);
     FUZZ_CHECK(again->files.size() == manifest->files.size());
     for (size_t i = 0; i < manifest->files.size(); ++i) {
         FUZZ_CHECK(again->files[i].name == manifest->files[i].name);

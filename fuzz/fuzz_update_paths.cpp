@@ -56,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString inside = PathInside(folder, relative);
     if (!inside.isEmpty()) {
         const QString cleanFolder = QDir::cleanPath(folder);
-        FUZZ_CHECK(inside == cleanFolder || inside.startsWith(cleanFolder.endsWith(u'/') ? cleanFolder : cleanFolder + u'/'));
+        FUZZ_CHECK(inside == cleanFolder ||
+                   inside.startsWith(cleanFolder.endsWith(u'/') ? cleanFolder : cleanFolder + u'/'));
         FUZZ_CHECK(!QDir::cleanPath(inside).split(u'/').contains(QStringLiteral("..")) ||
                    QDir::cleanPath(folder).split(u'/').contains(QStringLiteral("..")));
         FUZZ_CHECK(IsInsideFolder(inside, folder));

@@ -195,8 +195,8 @@ void TestTextHelpers::urlEncode_data()
                                           << "http://h/?e=%F0%9F%98%80";
     QFile withDelete(TARSEL_FIXTURES_DIR "/fuzz/url_with_delete.txt");
     QVERIFY(withDelete.open(QIODevice::ReadOnly));
-    QTest::newRow("delete character") << QString::fromLatin1(withDelete.readAll())
-                                      << "http://h/a%7Fb?q=x%7Fy";
+    QTest::newRow("delete character")
+        << QString::fromLatin1(withDelete.readAll()) << "http://h/a%7Fb?q=x%7Fy";
 }
 
 void TestTextHelpers::urlEncode()

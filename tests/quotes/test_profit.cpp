@@ -98,8 +98,8 @@ void TestProfit::hugeHoldingsDoNotWrap_data()
     QTest::addColumn<qint64>("held");
     QFile two(TARSEL_FIXTURES_DIR "/fuzz/profit_huge_holding.txt");
     QVERIFY(two.open(QIODevice::ReadOnly));
-    QTest::newRow("two buys beyond any count") << QString::fromUtf8(two.readAll())
-                                               << std::numeric_limits<qint64>::max();
+    QTest::newRow("two buys beyond any count")
+        << QString::fromUtf8(two.readAll()) << std::numeric_limits<qint64>::max();
     QTest::newRow("two sells beyond any count") << "S 9000000000000000000 1 0\nS 9000000000000000000 1 0\n"
                                                 << std::numeric_limits<qint64>::min();
 }
