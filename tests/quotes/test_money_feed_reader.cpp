@@ -121,6 +121,10 @@ void TestMoneyFeedReader::agreesWithFullParse_data()
     QFile leadingZero(TARSEL_FIXTURES_DIR "/fuzz/money_feed_leading_zero.js");
     QVERIFY(leadingZero.open(QIODevice::ReadOnly));
     QTest::newRow("leading zero skipped") << QString::fromUtf8(leadingZero.readAll());
+    QFile badEscape(TARSEL_FIXTURES_DIR "/fuzz/money_feed_bad_escape_in_key.js");
+    QVERIFY(badEscape.open(QIODevice::ReadOnly));
+    QTest::newRow("escaped non-ASCII character in an unwanted key") << QString::fromUtf8(badEscape.readAll());
+    QTest::newRow("bad hex in an unwanted key") << R"({"a\u00g9":1,"0600000":{"price":1}})";
 }
 
 void TestMoneyFeedReader::agreesWithFullParse()
