@@ -5,7 +5,7 @@ JOBS      ?= $(shell nproc)
 CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
               -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 
-.PHONY: deps configure build run test bench clean
+.PHONY: deps configure build run test bench clean fuzz test-asan test-tsan
 
 deps:
 	@./scripts/install-deps.sh
@@ -34,3 +34,42 @@ bench: deps
 
 clean:
 	rm -rf $(BUILD_DIR) $(BENCH_DIR) compile_commands.json
+
+# Fuzzing and sanitizer builds: clang, each in its own build folder.
+FUZZ_DIR     ?= build-fuzz
+ASAN_DIR     ?= build-asan
+TSAN_DIR     ?= build-tsan
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS ?=
+CLANG_FLAGS   = -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
+SAN_SUPP      = $(CURDIR)/scripts/sanitizers
+ASAN_FLAGS    = -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
+TSAN_FLAGS    = -fsanitize=thread -fno-omit-frame-pointer
+TEST_ENV      = QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1
+
+fuzz: deps
+	cmake -S fuzz -B $(FUZZ_DIR) -G Ninja $(CLANG_FLAGS) -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_all
+	FUZZ_SECONDS=$(FUZZ_SECONDS) ./scripts/run-fuzz.sh $(FUZZ_DIR) $(FUZZ_TARGETS)
+
+test-asan: deps
+	cmake -S . -B $(ASAN_DIR) $(CMAKE_FLAGS) $(CLANG_FLAGS) \
+	    -DCMAKE_C_FLAGS="$(ASAN_FLAGS)" -DCMAKE_CXX_FLAGS="$(ASAN_FLAGS)" \
+	    -DCMAKE_EXE_LINKER_FLAGS="$(ASAN_FLAGS)" -DCMAKE_SHARED_LINKER_FLAGS="$(ASAN_FLAGS)"
+	cmake --build $(ASAN_DIR) -j $(JOBS)
+	@# new_delete_type_mismatch=0: Chromium inside Qt WebEngine frees objects with a mismatched
+	@# sized delete when a page goes; ASan cannot suppress that check per library.
+	cd $(ASAN_DIR) && $(TEST_ENV) \
+	    ASAN_OPTIONS=new_delete_type_mismatch=0:strict_string_checks=1:check_initialization_order=1 \
+	    LSAN_OPTIONS=suppressions=$(SAN_SUPP)/lsan.supp:print_suppressions=0 \
+	    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	    ctest --output-on-failure --timeout 900 -j $(JOBS)
+
+test-tsan: deps
+	cmake -S . -B $(TSAN_DIR) $(CMAKE_FLAGS) $(CLANG_FLAGS) \
+	    -DCMAKE_C_FLAGS="$(TSAN_FLAGS)" -DCMAKE_CXX_FLAGS="$(TSAN_FLAGS)" \
+	    -DCMAKE_EXE_LINKER_FLAGS="$(TSAN_FLAGS)" -DCMAKE_SHARED_LINKER_FLAGS="$(TSAN_FLAGS)"
+	cmake --build $(TSAN_DIR) -j $(JOBS)
+	cd $(TSAN_DIR) && $(TEST_ENV) \
+	    TSAN_OPTIONS=suppressions=$(SAN_SUPP)/tsan.supp:halt_on_error=1:second_deadlock_stack=1 \
+	    ctest --output-on-failure --timeout 900 -j $(JOBS)

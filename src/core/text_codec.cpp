@@ -34,16 +34,16 @@ int gbkLength(char32_t cp)
 {
     if (cp < 0x80)
         return 1;
-    if (cp > 0xFFFF)
+    // Outside the BMP or a lone surrogate: never fed to the encoder, which would hold a lone
+    // high surrogate back and garble the next character.
+    if (cp > 0xFFFF || QChar::isSurrogate(cp))
         return 1;
     static thread_local QStringEncoder gbk("GBK", QStringConverter::Flag::Stateless);
     const QChar ch(static_cast<char16_t>(cp));
+    // The encoded length, not the error flag: the encoder reports a character it cannot hold only
+    // on a later call, and from then on on every call, which would count later characters as 1.
     const QByteArray b = gbk.encode(QStringView(&ch, 1));
-    if (gbk.hasError()) {
-        gbk.resetState();
-        return 1;
-    }
-    return int(b.size());
+    return b.size() == 2 ? 2 : 1;
 }
 
 } // namespace

@@ -7,7 +7,7 @@ enum class Rule { Path, Query };
 
 bool needsEncoding(char32_t cp, Rule rule)
 {
-    if (cp <= 32 || cp >= 128)
+    if (cp <= 32 || cp >= 127) // controls, blank, DEL and everything beyond ASCII
         return true;
     switch (cp) {
     case '*':

@@ -4,6 +4,7 @@
 
 #include <QVarLengthArray>
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 
@@ -62,15 +63,36 @@ public:
             if (c == u'\\') {
                 escaped = true;
                 ++m_p;
-                if (m_p >= m_end)
+                if (!skipEscape())
                     break;
-                if (m_p->unicode() == u'u' && (m_end - m_p < 5))
-                    break;
+                continue;
             }
             ++m_p;
         }
         fail();
         return std::nullopt;
+    }
+
+    // Steps over the escape after a backslash, as the full parse reads it: "\u" takes four hex
+    // digits, any other ASCII character stands for itself, and a character beyond ASCII is refused
+    // (also in keys and in texts that are only stepped over).
+    bool skipEscape()
+    {
+        if (m_p >= m_end || m_p->unicode() >= 0x80)
+            return false;
+        if (m_p->unicode() != u'u') {
+            ++m_p;
+            return true;
+        }
+        if (m_end - m_p < 5)
+            return false;
+        for (int i = 1; i <= 4; ++i) {
+            const char16_t h = m_p[i].unicode();
+            if (h >= 0x80 || !std::isxdigit(static_cast<unsigned char>(h)))
+                return false;
+        }
+        m_p += 5;
+        return true;
     }
 
     // A string token, decoded.
@@ -160,7 +182,15 @@ public:
         };
         if (m_p < m_end && *m_p == u'-')
             ++m_p;
-        qsizetype mantissa = digits();
+        // A leading zero is the whole integer part, as QJsonDocument reads it: "09" is a "0" that
+        // something else follows, so the object around it is malformed.
+        qsizetype mantissa = 0;
+        if (m_p < m_end && *m_p == u'0') {
+            ++m_p;
+            mantissa = 1;
+        } else {
+            mantissa = digits();
+        }
         if (m_p < m_end && *m_p == u'.') {
             ++m_p;
             mantissa += digits();

@@ -3,6 +3,30 @@
 #include "decimal_text.h"
 #include "quote_code.h"
 
+#include <limits>
+
+namespace
+{
+
+// Share counts beyond any market stop at the limit rather than wrap around.
+qint64 addShares(qint64 held, qint64 shares)
+{
+    qint64 sum = 0;
+    if (__builtin_add_overflow(held, shares, &sum))
+        return shares > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+    return sum;
+}
+
+qint64 subtractShares(qint64 held, qint64 shares)
+{
+    qint64 difference = 0;
+    if (__builtin_sub_overflow(held, shares, &difference))
+        return shares > 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+    return difference;
+}
+
+} // namespace
+
 ProfitFigures ComputeProfit(const QList<TradeRow> &trades, double currentPrice)
 {
     double bought = 0; // B: paid for buys, fees included
@@ -13,10 +37,10 @@ ProfitFigures ComputeProfit(const QList<TradeRow> &trades, double currentPrice)
         const double fee = t.feeRate * amount / 1000;
         if (t.buy) {
             bought += amount + fee;
-            held += t.shares;
+            held = addShares(held, t.shares);
         } else {
             sold += amount - fee;
-            held -= t.shares;
+            held = subtractShares(held, t.shares);
         }
     }
 

@@ -34,6 +34,8 @@ private Q_SLOTS:
     void decodeReplyBody();
     void cutToGbkBytes_data();
     void cutToGbkBytes();
+    void cutToGbkBytesAfterUnencodable_data();
+    void cutToGbkBytesAfterUnencodable();
     void recordFieldsCutToCapacity();
     void cutJsonValue_data();
     void cutJsonValue();
@@ -191,6 +193,10 @@ void TestTextHelpers::urlEncode_data()
                                              << "http://h/a/b.asp?c=1&d=2";
     QTest::newRow("character beyond BMP") << "http://h/?e=😀"
                                           << "http://h/?e=%F0%9F%98%80";
+    QFile withDelete(TARSEL_FIXTURES_DIR "/fuzz/url_with_delete.txt");
+    QVERIFY(withDelete.open(QIODevice::ReadOnly));
+    QTest::newRow("delete character")
+        << QString::fromLatin1(withDelete.readAll()) << "http://h/a%7Fb?q=x%7Fy";
 }
 
 void TestTextHelpers::urlEncode()
@@ -271,6 +277,27 @@ void TestTextHelpers::cutToGbkBytes()
     QFETCH(int, capacity);
     QFETCH(QString, expected);
     QCOMPARE(CutToGbkBytes(text, capacity), expected);
+}
+
+void TestTextHelpers::cutToGbkBytesAfterUnencodable_data()
+{
+    QTest::addColumn<QString>("before");
+    QFile reply(TARSEL_FIXTURES_DIR "/fuzz/suggest_reply_bad_gbk.txt");
+    QVERIFY(reply.open(QIODevice::ReadOnly));
+    QTest::newRow("reply with a byte pair GBK cannot read") << DecodeReplyBody(reply.readAll());
+    QTest::newRow("replacement characters") << QString(20, QChar(0xFFFD));
+    QTest::newRow("lone high surrogate") << QString(QChar(0xD800)) + QString(40, QChar(0x4E2D));
+    QTest::newRow("lone low surrogate") << QString(QChar(0xDC00)) + QString(40, QChar(0x4E2D));
+}
+
+// A character GBK cannot hold, cut earlier on the same thread, must not change later cuts.
+void TestTextHelpers::cutToGbkBytesAfterUnencodable()
+{
+    QFETCH(QString, before);
+    const QString cut = CutToGbkBytes(before, 10);
+    QVERIFY(ToGbk(cut).size() <= 10);
+    QCOMPARE(CutToGbkBytes(QString(40, QChar(0x4E2D)), 10), QString(5, QChar(0x4E2D)));
+    QCOMPARE(CutToGbkBytes(QStringLiteral("中国平安ABCDE"), 12), QStringLiteral("中国平安ABCD"));
 }
 
 void TestTextHelpers::recordFieldsCutToCapacity()

@@ -116,6 +116,15 @@ void TestMoneyFeedReader::agreesWithFullParse_data()
     QTest::newRow("raw line break in text") << "{\"0600000\":{\"name\":\"a\nb\"}}";
     QTest::newRow("mismatched brackets") << R"({"0600000":{"x":[1}}})";
     QTest::newRow("empty text") << "";
+    QTest::newRow("leading zero") << R"({"0600000":{"name":"n","price":01,"percent":1}})";
+    QTest::newRow("zero with fraction") << R"({"0600000":{"name":"n","price":0.5,"percent":-0e1}})";
+    QFile leadingZero(TARSEL_FIXTURES_DIR "/fuzz/money_feed_leading_zero.js");
+    QVERIFY(leadingZero.open(QIODevice::ReadOnly));
+    QTest::newRow("leading zero skipped") << QString::fromUtf8(leadingZero.readAll());
+    QFile badEscape(TARSEL_FIXTURES_DIR "/fuzz/money_feed_bad_escape_in_key.js");
+    QVERIFY(badEscape.open(QIODevice::ReadOnly));
+    QTest::newRow("escaped non-ASCII character in an unwanted key") << QString::fromUtf8(badEscape.readAll());
+    QTest::newRow("bad hex in an unwanted key") << R"({"a\u00g9":1,"0600000":{"price":1}})";
 }
 
 void TestMoneyFeedReader::agreesWithFullParse()

@@ -16,6 +16,8 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <limits>
+
 using namespace quotes_test;
 
 namespace
@@ -40,6 +42,8 @@ class TestProfit : public QObject
 private Q_SLOTS:
     void compute_data();
     void compute();
+    void hugeHoldingsDoNotWrap_data();
+    void hugeHoldingsDoNotWrap();
     void refusedInput_data();
     void refusedInput();
     void dialogWorkedExamples();
@@ -86,6 +90,33 @@ void TestProfit::compute()
         QStringList({QString::number(f.held), f.marketValue, f.averageCost, f.perShare, f.total, f.rate}),
         figures);
     QCOMPARE(f.gain.has_value() ? int(*f.gain) : -1, gain);
+}
+
+void TestProfit::hugeHoldingsDoNotWrap_data()
+{
+    QTest::addColumn<QString>("lines"); // "B|S shares price fee" per trade
+    QTest::addColumn<qint64>("held");
+    QFile two(TARSEL_FIXTURES_DIR "/fuzz/profit_huge_holding.txt");
+    QVERIFY(two.open(QIODevice::ReadOnly));
+    QTest::newRow("two buys beyond any count")
+        << QString::fromUtf8(two.readAll()) << std::numeric_limits<qint64>::max();
+    QTest::newRow("two sells beyond any count") << "S 9000000000000000000 1 0\nS 9000000000000000000 1 0\n"
+                                                << std::numeric_limits<qint64>::min();
+}
+
+// Typed share counts that add up beyond 64 bits stop at the limit instead of turning negative.
+void TestProfit::hugeHoldingsDoNotWrap()
+{
+    QFETCH(QString, lines);
+    QFETCH(qint64, held);
+    Trades trades;
+    for (const QString &line : lines.split('\n', Qt::SkipEmptyParts)) {
+        const QStringList f = line.split(' ');
+        if (f.size() == 4)
+            trades.append({f[0] == "B", f[1].toLongLong(), f[2].toDouble(), f[3].toDouble()});
+    }
+    QCOMPARE(trades.size(), 2);
+    QCOMPARE(ComputeProfit(trades, 1.0).held, held);
 }
 
 void TestProfit::refusedInput_data()

@@ -31,8 +31,11 @@ TsEditEx::TsEditEx(QWidget *parent) : QLineEdit(parent)
 
 TsEditEx::~TsEditEx()
 {
-    // The list lives in the parent, beside the box, but belongs to the box.
-    delete FListBox.data();
+    // The list lives in the parent, beside the box, but belongs to the box. Forgotten before it
+    // goes: while it is torn down its parts still send events through the box's filter.
+    QListWidget *list = FListBox.data();
+    FListBox = nullptr;
+    delete list;
 }
 
 void TsEditEx::CreateListBox()
