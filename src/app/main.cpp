@@ -5,6 +5,7 @@
 #include "crash_report.h"
 #include "ddx_panels.h"
 #include "error_report.h"
+#include "frame_favorites.h"
 #include "http_fetch.h"
 #include "main_window.h"
 #include "messages.h"
@@ -85,6 +86,7 @@ int main(int argc, char *argv[])
     RegisterNewsPanel();
     RegisterDdxPanel();
     RegisterBbdPanel();
+    RegisterFavoritesPanel();
     Shell().openInOwnWindow = [](const QString &address) { OpenInIeWindow(address); };
 
     // A newer build, verified, is installed by a script once the window has closed normally.
