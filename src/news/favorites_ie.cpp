@@ -67,8 +67,9 @@ QString ShortcutUrl(const QString &text)
     for (const QString &raw : text.split(QLatin1Char('\n'))) {
         const QString line = raw.trimmed();
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            inSection = line.mid(1, line.size() - 2).trimmed().compare(QLatin1String("InternetShortcut"),
-                                                                       Qt::CaseInsensitive) == 0;
+            inSection = line.mid(1, line.size() - 2)
+                            .trimmed()
+                            .compare(QLatin1String("InternetShortcut"), Qt::CaseInsensitive) == 0;
             continue;
         }
         if (!inSection)

@@ -55,7 +55,8 @@ QList<TypeRow> TypeChildren(int parentId)
         QStringLiteral("SELECT ID, [Name], Url, IsRss FROM [Type] WHERE ParentID=? ORDER BY IsRss, ID DESC"),
         {parentId});
     for (ds->First(); !ds->Eof(); ds->Next())
-        rows.append({ds->Field(0).toInt(), ds->Field(1).toString(), ds->Field(2).toString(), ds->Field(3).toInt()});
+        rows.append(
+            {ds->Field(0).toInt(), ds->Field(1).toString(), ds->Field(2).toString(), ds->Field(3).toInt()});
     return rows;
 }
 
@@ -74,8 +75,9 @@ bool RenameTypeRow(int id, const QString &name)
 
 bool UpdateTypeEntry(int id, const QString &name, const QString &url, int parentId)
 {
-    return MyDm && MyDm->ExecuteSql(QStringLiteral("UPDATE [Type] SET [Name]=?, Url=?, ParentID=? WHERE ID=?"),
-                                    {name, url, parentId, id});
+    return MyDm &&
+           MyDm->ExecuteSql(QStringLiteral("UPDATE [Type] SET [Name]=?, Url=?, ParentID=? WHERE ID=?"),
+                            {name, url, parentId, id});
 }
 
 int InsertTypeEntry(const QString &name, const QString &url, int parentId, int isRss)
@@ -84,10 +86,12 @@ int InsertTypeEntry(const QString &name, const QString &url, int parentId, int i
         return 0;
     int id = 0;
     MyDm->Transaction([&] {
-        if (!MyDm->ExecuteSql(QStringLiteral("INSERT INTO [Type] ([Name], Url, ParentID, IsRss) VALUES (?,?,?,?)"),
-                              {name, url, parentId, isRss}))
+        if (!MyDm->ExecuteSql(
+                QStringLiteral("INSERT INTO [Type] ([Name], Url, ParentID, IsRss) VALUES (?,?,?,?)"),
+                {name, url, parentId, isRss}))
             return false;
-        id = NewestId(QStringLiteral("SELECT ID FROM [Type] WHERE ParentID=? ORDER BY ID DESC LIMIT 1"), {parentId});
+        id = NewestId(QStringLiteral("SELECT ID FROM [Type] WHERE ParentID=? ORDER BY ID DESC LIMIT 1"),
+                      {parentId});
         return id != 0;
     });
     return id;
@@ -99,7 +103,8 @@ int InsertTypeFolder(const QString &name, int parentId)
         return 0;
     int id = 0;
     MyDm->Transaction([&] {
-        if (!MyDm->ExecuteSql(QStringLiteral("INSERT INTO [Type] ([Name], ParentID) VALUES (?,?)"), {name, parentId}))
+        if (!MyDm->ExecuteSql(QStringLiteral("INSERT INTO [Type] ([Name], ParentID) VALUES (?,?)"),
+                              {name, parentId}))
             return false;
         id = NewestId(QStringLiteral("SELECT ID FROM [Type] ORDER BY ID DESC LIMIT 1"), {});
         return id != 0;

@@ -27,8 +27,9 @@ public:
     }
     void addItem(int typeId, const QString &url)
     {
-        dm().ExecuteSql(QStringLiteral("INSERT INTO Rss (TypeID, Title, Url, Dt, Author) VALUES (?,?,?,?,?)"),
-                        {typeId, QStringLiteral("旧"), url, QStringLiteral("2012-12-05 14:30:00"), QStringLiteral("源")});
+        dm().ExecuteSql(
+            QStringLiteral("INSERT INTO Rss (TypeID, Title, Url, Dt, Author) VALUES (?,?,?,?,?)"),
+            {typeId, QStringLiteral("旧"), url, QStringLiteral("2012-12-05 14:30:00"), QStringLiteral("源")});
     }
     int count(const QString &sql, const QVariantList &params = {})
     {

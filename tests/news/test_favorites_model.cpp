@@ -1,11 +1,11 @@
 // The feed tree's plain parts: search matching, the stored tree, the favourites folder, the feed check.
+#include "../quotes/quotes_test_support.h"
 #include "favorites_ie.h"
 #include "favorites_search.h"
 #include "favorites_store.h"
 #include "favorites_test_support.h"
 #include "feed_check.h"
 #include "feed_store.h"
-#include "../quotes/quotes_test_support.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -76,16 +76,26 @@ void TestFavoritesModel::searchMatches_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("matches");
 
-    QTest::newRow("initials upper") << "安邦财经" << "ABC" << true;
-    QTest::newRow("initials lower") << "安邦财经" << "abc" << true;
-    QTest::newRow("initials inside") << "安邦财经" << " bcj " << true;
-    QTest::newRow("initials out of order") << "安邦财经" << "ACB" << false;
-    QTest::newRow("Chinese text") << "安邦财经" << "财经" << true;
-    QTest::newRow("part of a Latin name, any case") << "Financial Times" << "ial ti" << true;
-    QTest::newRow("Latin name upper") << "Financial Times" << "TIMES" << true;
-    QTest::newRow("Latin name not there") << "Financial Times" << "news" << false;
-    QTest::newRow("mixed name by initials") << "FT中文网" << "ftzww" << true;
-    QTest::newRow("blank search") << "安邦财经" << "   " << false;
+    QTest::newRow("initials upper") << "安邦财经"
+                                    << "ABC" << true;
+    QTest::newRow("initials lower") << "安邦财经"
+                                    << "abc" << true;
+    QTest::newRow("initials inside") << "安邦财经"
+                                     << " bcj " << true;
+    QTest::newRow("initials out of order") << "安邦财经"
+                                           << "ACB" << false;
+    QTest::newRow("Chinese text") << "安邦财经"
+                                  << "财经" << true;
+    QTest::newRow("part of a Latin name, any case") << "Financial Times"
+                                                    << "ial ti" << true;
+    QTest::newRow("Latin name upper") << "Financial Times"
+                                      << "TIMES" << true;
+    QTest::newRow("Latin name not there") << "Financial Times"
+                                          << "news" << false;
+    QTest::newRow("mixed name by initials") << "FT中文网"
+                                            << "ftzww" << true;
+    QTest::newRow("blank search") << "安邦财经"
+                                  << "   " << false;
 }
 
 void TestFavoritesModel::searchMatches()
@@ -215,14 +225,19 @@ void TestFavoritesModel::shortcutUrl_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("url");
 
-    QTest::newRow("plain") << "[InternetShortcut]\r\nURL=http://a.test/x?y=1\r\n" << "http://a.test/x?y=1";
-    QTest::newRow("any case, blanks") << "[internetshortcut]\n url = http://b.test/ \n" << "http://b.test/";
-    QTest::newRow("other section first")
-        << "[DEFAULT]\nBASEURL=http://c.test/\nURL=http://wrong/\n[InternetShortcut]\nIconIndex=0\nURL=http://d.test/\n"
-        << "http://d.test/";
-    QTest::newRow("key only elsewhere") << "[Other]\nURL=http://e.test/\n" << "";
-    QTest::newRow("no key") << "[InternetShortcut]\nIconFile=x.ico\n" << "";
-    QTest::newRow("not a shortcut") << "\x01\x02 binary" << "";
+    QTest::newRow("plain") << "[InternetShortcut]\r\nURL=http://a.test/x?y=1\r\n"
+                           << "http://a.test/x?y=1";
+    QTest::newRow("any case, blanks") << "[internetshortcut]\n url = http://b.test/ \n"
+                                      << "http://b.test/";
+    QTest::newRow("other section first") << "[DEFAULT]\nBASEURL=http://c.test/\nURL=http://wrong/"
+                                            "\n[InternetShortcut]\nIconIndex=0\nURL=http://d.test/\n"
+                                         << "http://d.test/";
+    QTest::newRow("key only elsewhere") << "[Other]\nURL=http://e.test/\n"
+                                        << "";
+    QTest::newRow("no key") << "[InternetShortcut]\nIconFile=x.ico\n"
+                            << "";
+    QTest::newRow("not a shortcut") << "\x01\x02 binary"
+                                    << "";
 }
 
 void TestFavoritesModel::shortcutUrl()
@@ -244,8 +259,8 @@ void TestFavoritesModel::favoritesFolder()
     QVERIFY(QDir(root).mkpath("财经"));
     writeFile(root + "/财经/hexun.url.bak.url", "[InternetShortcut]\nURL=http://hexun.test/\n");
     // GBK, as Windows writes them.
-    writeFile(root + "/财经/gbk.url", QByteArray("[InternetShortcut]\nURL=http://gbk.test/") +
-                                         ToGbk(QStringLiteral("新闻")) + "\n");
+    writeFile(root + "/财经/gbk.url",
+              QByteArray("[InternetShortcut]\nURL=http://gbk.test/") + ToGbk(QStringLiteral("新闻")) + "\n");
     QCOMPARE(describe(ReadFavoritesFolder(root)),
              QStringLiteral("=http://upper.test/,=,新浪=http://sina.test/,"
                             "[财经](gbk=http://gbk.test/新闻,hexun=http://hexun.test/)"));
@@ -259,7 +274,8 @@ void TestFavoritesModel::looksLikeFeed_data()
     QTest::addColumn<bool>("feed");
 
     QTest::newRow("rss") << "<rss><channel><title>t</title></channel></rss>" << true;
-    QTest::newRow("channel with attributes") << "<rss><channel id=\"1\"><title>t</title></channel></rss>" << false;
+    QTest::newRow("channel with attributes")
+        << "<rss><channel id=\"1\"><title>t</title></channel></rss>" << false;
     QTest::newRow("blank channel, document") << "<channel> </channel><document>x</document>" << true;
     QTest::newRow("blank channel only") << "<channel>\n</channel>" << false;
     QTest::newRow("document") << "<document><item>a</item></document>" << true;

@@ -14,10 +14,10 @@
 
 #include <QAction>
 #include <QElapsedTimer>
-#include <QTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QtTest>
@@ -198,12 +198,18 @@ void TestFavoritesPanel::search_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("results");
 
-    QTest::newRow("initials") << "ABC" << "安邦财经:5";
-    QTest::newRow("initials, lower case") << "abc" << "安邦财经:5";
-    QTest::newRow("folders never") << "安邦" << "安邦财经:5";
-    QTest::newRow("feed items and favourites") << " cj " << "安邦财经:5,财经日报:0,新浪财经:0";
-    QTest::newRow("Latin, any case") << "cial ti" << "Financial Times:45";
-    QTest::newRow("nothing") << "zzz" << "";
+    QTest::newRow("initials") << "ABC"
+                              << "安邦财经:5";
+    QTest::newRow("initials, lower case") << "abc"
+                                          << "安邦财经:5";
+    QTest::newRow("folders never") << "安邦"
+                                   << "安邦财经:5";
+    QTest::newRow("feed items and favourites") << " cj "
+                                               << "安邦财经:5,财经日报:0,新浪财经:0";
+    QTest::newRow("Latin, any case") << "cial ti"
+                                     << "Financial Times:45";
+    QTest::newRow("nothing") << "zzz"
+                             << "";
 }
 
 void TestFavoritesPanel::search()
@@ -347,9 +353,18 @@ void TestFavoritesPanel::dialogRefuses_data()
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("blank title") << "  " << "http://x.test/" << "安邦" << "标题或地址不能为空!";
-    QTest::newRow("no address") << "x" << "" << "安邦" << "标题或地址不能为空!";
-    QTest::newRow("root") << "x" << "http://x.test/" << "" << "请选择子目录,不能存放在根目录!";
+    QTest::newRow("blank title") << "  "
+                                 << "http://x.test/"
+                                 << "安邦"
+                                 << "标题或地址不能为空!";
+    QTest::newRow("no address") << "x"
+                                << ""
+                                << "安邦"
+                                << "标题或地址不能为空!";
+    QTest::newRow("root") << "x"
+                          << "http://x.test/"
+                          << ""
+                          << "请选择子目录,不能存放在根目录!";
 }
 
 void TestFavoritesPanel::dialogRefuses()
@@ -398,7 +413,8 @@ void TestFavoritesPanel::addFeed()
     QCOMPARE(TFrameFavorites::Picture(added), int(kPictureFeed));
     QCOMPARE(added->parent(), fx.node(QStringLiteral("B组")));
     const int id = TFrameFavorites::NodeId(added);
-    QCOMPARE(fx.store.count(QStringLiteral("SELECT IsRss FROM [Type] WHERE ID=? AND ParentID=?"), {id, fx.b}), 1);
+    QCOMPARE(fx.store.count(QStringLiteral("SELECT IsRss FROM [Type] WHERE ID=? AND ParentID=?"), {id, fx.b}),
+             1);
     QCOMPARE(fx.started.size(), 1);
     QCOMPARE(fx.started.first().Id, id);
     // Its items arrive under it.
@@ -421,7 +437,8 @@ void TestFavoritesPanel::addPage()
     QTreeWidgetItem *added = fx.node(QStringLiteral("首页"));
     QVERIFY(added);
     QCOMPARE(TFrameFavorites::Picture(added), int(kPicturePage));
-    QCOMPARE(fx.store.count(QStringLiteral("SELECT IsRss FROM [Type] WHERE ID=?"), {TFrameFavorites::NodeId(added)}),
+    QCOMPARE(fx.store.count(QStringLiteral("SELECT IsRss FROM [Type] WHERE ID=?"),
+                            {TFrameFavorites::NodeId(added)}),
              2);
     QVERIFY(fx.started.isEmpty());
 }
@@ -513,7 +530,8 @@ void TestFavoritesPanel::newFolder()
     QVERIFY(folder);
     QCOMPARE(folder->parent(), fx.node(QStringLiteral("安邦")));
     QCOMPARE(TFrameFavorites::Picture(folder), int(kPictureFolder));
-    QCOMPARE(fx.store.count(QStringLiteral("SELECT ParentID FROM [Type] WHERE [Name]='子目录' AND IsRss=0")), fx.a);
+    QCOMPARE(fx.store.count(QStringLiteral("SELECT ParentID FROM [Type] WHERE [Name]='子目录' AND IsRss=0")),
+             fx.a);
 }
 
 QTEST_MAIN(TestFavoritesPanel)

@@ -85,12 +85,18 @@ void TestPinyinInitials::texts_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("initials");
 
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("Latin stays as typed") << "Sina abc" << "Sina abc";
-    QTest::newRow("level 1 words") << "中国平安" << "ZGPA";
-    QTest::newRow("mixed") << "A股新闻2" << "AGXW2";
-    QTest::newRow("full-width punctuation dropped") << "财经，要闻" << "CJYW";
-    QTest::newRow("level 2 among level 1") << "鑫盛" << "XS";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("Latin stays as typed") << "Sina abc"
+                                          << "Sina abc";
+    QTest::newRow("level 1 words") << "中国平安"
+                                   << "ZGPA";
+    QTest::newRow("mixed") << "A股新闻2"
+                           << "AGXW2";
+    QTest::newRow("full-width punctuation dropped") << "财经，要闻"
+                                                    << "CJYW";
+    QTest::newRow("level 2 among level 1") << "鑫盛"
+                                           << "XS";
 }
 
 void TestPinyinInitials::texts()

@@ -46,7 +46,8 @@ bool UnderBlogRoot(const QTreeWidgetItem *node, const QTreeWidgetItem *blogRoot)
 TFormAdd::TFormAdd(TFrameFavorites *owner) : QDialog(owner), m_owner(owner)
 {
     setWindowTitle(QStringLiteral("收藏夹"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     sEdit1 = new QLineEdit(this);
     sEdit2 = new QLineEdit(this);
     sTreeView1 = new QTreeWidget(this);
@@ -172,15 +173,16 @@ void TFormAdd::sButton1Click()
     SetChecking(true);
     auto *check = new TFeedCheckThread(address);
     m_check = check;
-    connect(check, &TFeedCheckThread::Checked, this,
-            [this, title, address, folderId](bool isFeed) {
-                if (!m_check)
-                    return; // given up
-                m_check = nullptr;
-                SetChecking(false);
-                FinishAdd(isFeed, title, address, folderId);
-            },
-            Qt::QueuedConnection);
+    connect(
+        check, &TFeedCheckThread::Checked, this,
+        [this, title, address, folderId](bool isFeed) {
+            if (!m_check)
+                return; // given up
+            m_check = nullptr;
+            SetChecking(false);
+            FinishAdd(isFeed, title, address, folderId);
+        },
+        Qt::QueuedConnection);
     check->start();
 }
 

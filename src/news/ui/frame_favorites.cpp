@@ -1,6 +1,5 @@
 #include "frame_favorites.h"
 
-#include "check_stock_code.h"
 #include "config.h"
 #include "favorites_ie.h"
 #include "favorites_search.h"
@@ -16,7 +15,6 @@
 
 #include <QAbstractItemDelegate>
 #include <QAction>
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -54,7 +52,8 @@ void AddFavoriteEntries(QTreeWidgetItem *parent, const QList<FavoriteEntry> &ent
 {
     for (const FavoriteEntry &entry : entries) {
         if (entry.folder)
-            AddFavoriteEntries(TFrameFavorites::AddNode(parent, entry.caption, kPictureFolder), entry.children);
+            AddFavoriteEntries(TFrameFavorites::AddNode(parent, entry.caption, kPictureFolder),
+                               entry.children);
         else
             TFrameFavorites::AddNode(parent, entry.caption, kPictureLink, entry.url);
     }
@@ -148,13 +147,16 @@ TFrameFavorites::TFrameFavorites(QWidget *parent) : QFrame(parent)
     connect(N2, &QAction::triggered, this, &TFrameFavorites::EditClick);
     connect(N3, &QAction::triggered, this, &TFrameFavorites::DeleteClick);
     connect(sBitBtn1, &QToolButton::clicked, this, [] { ShowBlogList(); });
-    connect(sBitBtn2, &QToolButton::clicked, this, [this] { ShowAddDialog(sTreeView1->currentItem(), false); });
+    connect(sBitBtn2, &QToolButton::clicked, this,
+            [this] { ShowAddDialog(sTreeView1->currentItem(), false); });
     connect(sEdit1, &QLineEdit::textChanged, this, &TFrameFavorites::Search);
     sEdit1->installEventFilter(this);
     sTreeView1->viewport()->installEventFilter(this);
     sTreeView2->viewport()->installEventFilter(this);
 
-    m_feedStarter = [](std::unique_ptr<TRssItem> item) { StartOneShot<TRssThread>(std::move(item), FrameNews); };
+    m_feedStarter = [](std::unique_ptr<TRssItem> item) {
+        StartOneShot<TRssThread>(std::move(item), FrameNews);
+    };
 }
 
 TFrameFavorites::~TFrameFavorites()

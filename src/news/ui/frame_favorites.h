@@ -63,11 +63,11 @@ public:
     void SetFeedStarter(FeedStarter starter) { m_feedStarter = std::move(starter); }
     void StartFeed(const QString &url, const QString &name, int id);
 
-    QLineEdit *sEdit1;        // search box
-    QToolButton *sBitBtn1;    // 最新
-    QToolButton *sBitBtn2;    // 添加
-    QTreeWidget *sTreeView1;  // the tree
-    QTreeWidget *sTreeView2;  // search results
+    QLineEdit *sEdit1;       // search box
+    QToolButton *sBitBtn1;   // 最新
+    QToolButton *sBitBtn2;   // 添加
+    QTreeWidget *sTreeView1; // the tree
+    QTreeWidget *sTreeView2; // search results
     QMenu *PopupMenu1;
     QAction *N1; // 添 加
     QAction *N2; // 修 改
