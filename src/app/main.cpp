@@ -6,6 +6,7 @@
 #include "ddx_panels.h"
 #include "error_report.h"
 #include "form_msg.h"
+#include "frame_favorites.h"
 #include "http_fetch.h"
 #include "main_window.h"
 #include "messages.h"
@@ -90,6 +91,7 @@ int main(int argc, char *argv[])
     RegisterDdxPanel();
     RegisterBbdPanel();
     RegisterReportPanel();
+    RegisterFavoritesPanel();
     Shell().openInOwnWindow = [](const QString &address) { OpenInIeWindow(address); };
 
     // A newer build, verified, is installed by a script once the window has closed normally.
