@@ -5,6 +5,7 @@
 #include "crash_report.h"
 #include "ddx_panels.h"
 #include "error_report.h"
+#include "eye_panel.h"
 #include "http_fetch.h"
 #include "main_window.h"
 #include "messages.h"
@@ -82,6 +83,7 @@ int main(int argc, char *argv[])
     RegisterWebPanels();
     RegisterVideoPanel();
     RegisterPoolPanel();
+    RegisterEyePanel();
     RegisterNewsPanel();
     RegisterDdxPanel();
     RegisterBbdPanel();
