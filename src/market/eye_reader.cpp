@@ -106,7 +106,8 @@ std::optional<QString> conditionOf(int screen, Element &e)
         break;
     case 3:
         c = QStringLiteral("%1, %2, %3, 目标价:%4")
-                .arg(textOf(e["fbrq"]), textOf(e["jgjc"]), textOf(e["tzpj"]), FormatFixed2(numberOf(e["mbjg"])));
+                .arg(textOf(e["fbrq"]), textOf(e["jgjc"]), textOf(e["tzpj"]),
+                     FormatFixed2(numberOf(e["mbjg"])));
         break;
     case 4:
         c = brokerageCondition(e["yyb"]);

@@ -31,8 +31,9 @@ std::optional<double> plainNumber(const QString &item)
 
 QString EyeScreenName(int screen)
 {
-    static const char *const names[kEyeScreenCount] = {"活跃股",   "资金股",   "研报股",   "敢死队股", "曙光初现",
-                                                       "空中加油", "超级短线", "蓄势待发", "海底捞月", "牛散股"};
+    static const char *const names[kEyeScreenCount] = {"活跃股",   "资金股",   "研报股",   "敢死队股",
+                                                       "曙光初现", "空中加油", "超级短线", "蓄势待发",
+                                                       "海底捞月", "牛散股"};
     if (screen < 1 || screen > kEyeScreenCount)
         return QString();
     return QString::fromUtf8(names[screen - 1]);

@@ -74,10 +74,11 @@ QLabel *label(QHBoxLayout *row, const QString &text)
 TFrameEye::TFrameEye(QWidget *parent) : QWidget(parent)
 {
     static const QStringList items[kEyeComboCount] = {
-        {"3%", "5%", "7%", "10%", "20%"}, {"3%", "6%", "8%"},        {"1", "3", "5", "7", "10"},
-        {"3%", "5%", "10%", "30%"},       {"10%", "15%", "30%", "50%"}, {"1", "3", "5", "7", "10"},
-        {"5%", "10%", "15%", "30%"},      {"15%", "30%", "60%"},       {"-2", "-5", "-7", "-10"},
-        {}};
+        {"3%", "5%", "7%", "10%", "20%"}, {"3%", "6%", "8%"},
+        {"1", "3", "5", "7", "10"},       {"3%", "5%", "10%", "30%"},
+        {"10%", "15%", "30%", "50%"},     {"1", "3", "5", "7", "10"},
+        {"5%", "10%", "15%", "30%"},      {"15%", "30%", "60%"},
+        {"-2", "-5", "-7", "-10"},        {}};
     for (int i = 0; i < kEyeComboCount; ++i) {
         auto *combo = new QComboBox;
         combo->setObjectName(QStringLiteral("sComboBox%1").arg(i + 1));
@@ -178,10 +179,12 @@ TFrameEye::TFrameEye(QWidget *parent) : QWidget(parent)
               QStringLiteral("1.MACD金叉：DIF与DEA金叉  2.成交量金叉：5日成交量均线与10日成交量均线金叉  "
                              "3.均线金叉：5日移动均线与10日移动均线金叉"),
               5);
-    indicator(QStringLiteral("空中加油"), QStringLiteral("1.20日和60日均线多头排列  2.凯恩斯多空线金叉（上穿0轴）"), 6);
+    indicator(QStringLiteral("空中加油"),
+              QStringLiteral("1.20日和60日均线多头排列  2.凯恩斯多空线金叉（上穿0轴）"), 6);
     indicator(QStringLiteral("超级短线"),
               QStringLiteral("1.20日和60日均线多头排列  2.20日均线导数大于0  3.超级短线中的K线上穿0轴"), 7);
-    indicator(QStringLiteral("蓄势待发"), QStringLiteral("1.股价创60日新高     2.60日涨幅不得超过"), 8, combo(8));
+    indicator(QStringLiteral("蓄势待发"), QStringLiteral("1.股价创60日新高     2.60日涨幅不得超过"), 8,
+              combo(8));
     indicator(QStringLiteral("海底捞月"), QStringLiteral("1.股价10日乖离小于"), 9, combo(9),
               QStringLiteral("2.股价跌破薛斯通道下轨"));
     page = new QWidget;
@@ -214,7 +217,8 @@ TFrameEye::TFrameEye(QWidget *parent) : QWidget(parent)
     sListView6->setContextMenuPolicy(Qt::CustomContextMenu);
 
     pm = new QMenu(this);
-    N1 = pm->addAction(ImageList::shared().icon(kIconSearch), QStringLiteral("搜索"), this, &TFrameEye::N1Click);
+    N1 = pm->addAction(ImageList::shared().icon(kIconSearch), QStringLiteral("搜索"), this,
+                       &TFrameEye::N1Click);
     connect(sListView6, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
         QTreeWidgetItem *item = sListView6->itemAt(at);
         if (!item)
@@ -242,8 +246,8 @@ void TFrameEye::SetupScreens()
     const int available = parentWidget() ? qMax(width(), parentWidget()->width()) : width();
     sListView6->clear();
     sListView6->setColumnCount(4);
-    sListView6->setHeaderLabels({QStringLiteral("代码"), QStringLiteral("名称"), QStringLiteral("成立条件"),
-                                 QStringLiteral("类型")});
+    sListView6->setHeaderLabels(
+        {QStringLiteral("代码"), QStringLiteral("名称"), QStringLiteral("成立条件"), QStringLiteral("类型")});
     sListView6->setColumnWidth(0, 70);
     sListView6->setColumnWidth(1, 70);
     sListView6->setColumnWidth(2, qMax(100, available - kConditionSlack));
@@ -258,8 +262,8 @@ void TFrameEye::RestoreChoices()
     if (!storeReady())
         return;
     QComboBox *names = sComboBox[9];
-    std::unique_ptr<TDataSet> ds =
-        MyDm->GetQuery(QStringLiteral("SELECT [Name] FROM ReportTitle WHERE Class=?"), {kInvestorNamesClass});
+    std::unique_ptr<TDataSet> ds = MyDm->GetQuery(
+        QStringLiteral("SELECT [Name] FROM ReportTitle WHERE Class=? ORDER BY rowid"), {kInvestorNamesClass});
     for (ds->First(); !ds->Eof(); ds->Next())
         names->addItem(ds->Field(0).toString());
     names->setCurrentIndex(names->count() > 0 ? 0 : -1);
@@ -281,7 +285,8 @@ void TFrameEye::RestoreChoices()
     ds = MyDm->GetQuery(QStringLiteral("SELECT [Value] FROM Eye WHERE [Type]=2 AND [Index]=1"));
     if (ds->RecordCount() > 0) {
         ds->First();
-        if (auto *radio = findChild<QRadioButton *>(QStringLiteral("sRadioButton%1").arg(ds->Field(0).toInt())))
+        if (auto *radio =
+                findChild<QRadioButton *>(QStringLiteral("sRadioButton%1").arg(ds->Field(0).toInt())))
             radio->setChecked(true);
     }
 }
@@ -334,13 +339,15 @@ void TFrameEye::sComboBoxChange(int number)
     int index = combo->currentIndex();
     if (combo->isEditable()) // a typed text is a choice only when it is an entry of the list
         index = combo->findText(combo->currentText(), Qt::MatchFixedString | Qt::MatchCaseSensitive);
-    MyDm->ExecuteSql(QStringLiteral("UPDATE Eye SET [Value]=? WHERE [Index]=? AND [Type]=1"), {index, number});
+    MyDm->ExecuteSql(QStringLiteral("UPDATE Eye SET [Value]=? WHERE [Index]=? AND [Type]=1"),
+                     {index, number});
 }
 
 void TFrameEye::sRadioButtonClick()
 {
     if (storeReady())
-        MyDm->ExecuteSql(QStringLiteral("UPDATE Eye SET [Value]=? WHERE [Index]=1 AND [Type]=2"), {CheckedRadio()});
+        MyDm->ExecuteSql(QStringLiteral("UPDATE Eye SET [Value]=? WHERE [Index]=1 AND [Type]=2"),
+                         {CheckedRadio()});
 }
 
 void TFrameEye::sButtonClick(int screen)

@@ -37,21 +37,30 @@ public:
     EyeChoices CurrentChoices() const;
 
     // Tabs of sPageControl1.
-    enum Page { ActivePage, MoneyPage, RatingPage, DarePage, IndicatorPage, InvestorPage, RunAllPage, ClearPage };
+    enum Page {
+        ActivePage,
+        MoneyPage,
+        RatingPage,
+        DarePage,
+        IndicatorPage,
+        InvestorPage,
+        RunAllPage,
+        ClearPage
+    };
     static constexpr int kPageHeight = 68;
     static constexpr int kIndicatorPageHeight = 105;
 
-    void sComboBoxChange(int number);  // a choice changed: stored
-    void sRadioButtonClick();          // a rating period chosen: stored
-    void sButtonClick(int screen);     // a 查询 button
+    void sComboBoxChange(int number); // a choice changed: stored
+    void sRadioButtonClick();         // a rating period chosen: stored
+    void sButtonClick(int screen);    // a 查询 button
     void sPageControl1Change(int index);
-    void N1Click();                    // 搜索
+    void N1Click(); // 搜索
 
     QTabWidget *sPageControl1 = nullptr;
-    QTabWidget *sPageControl2 = nullptr; // the indicator screens
-    std::array<QComboBox *, kEyeComboCount> sComboBox{};   // drop-down lists 1 to 10 at [0] to [9]
-    std::array<QRadioButton *, 3> sRadioButton{};           // rating periods 1 to 3
-    std::array<QPushButton *, kEyeScreenCount> sButton{};   // 查询 of screens 1 to 10
+    QTabWidget *sPageControl2 = nullptr;                  // the indicator screens
+    std::array<QComboBox *, kEyeComboCount> sComboBox{};  // drop-down lists 1 to 10 at [0] to [9]
+    std::array<QRadioButton *, 3> sRadioButton{};         // rating periods 1 to 3
+    std::array<QPushButton *, kEyeScreenCount> sButton{}; // 查询 of screens 1 to 10
     QTreeWidget *sListView6 = nullptr;
     QMenu *pm = nullptr;
     QAction *N1 = nullptr;
