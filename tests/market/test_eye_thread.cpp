@@ -29,7 +29,8 @@ protected:
         const auto *m = static_cast<TMessageEvent *>(e);
         wParams << m->WParam;
         if (const auto *r = m->Record<TEyeRecord>())
-            got << QStringList{r->StockCode, r->StockName, r->Condition, r->ScreenName}.join(QLatin1Char('|'));
+            got << QStringList{r->StockCode, r->StockName, r->Condition, r->ScreenName}.join(
+                QLatin1Char('|'));
         return true;
     }
 };
@@ -90,8 +91,9 @@ void TestEyeThread::screenRowsPosted()
 
     const QList<RecordedRequest> requests = m_srv->requests();
     QCOMPARE(requests.size(), 1);
-    QCOMPARE(requests.at(0).target, QByteArray("/get.php?_page=1&_func=filter&_pagesize=80&hs_hsl=0.20&hs_zf=0.08"
-                                               "&hs_lb=10.00&_default=0&_du_r_t=0.15275661951855185"));
+    QCOMPARE(requests.at(0).target,
+             QByteArray("/get.php?_page=1&_func=filter&_pagesize=80&hs_hsl=0.20&hs_zf=0.08"
+                        "&hs_lb=10.00&_default=0&_du_r_t=0.15275661951855185"));
     QCOMPARE(m_sink.got, (QStringList{"sh600000|浦发银行|换手率:23.45%, 涨幅: 8.12%, 量比:10.50|活跃股",
                                       "sz000001|平安银行|换手率: 5.00%, 涨幅:-3.10%, 量比: 3.00|活跃股"}));
     QCOMPARE(m_sink.wParams, (QList<int>{1, 1}));
@@ -105,7 +107,8 @@ void TestEyeThread::investorByName()
     runWorker(&m_sink, EyeScreenAddress(10, c), 10);
 
     QCOMPARE(m_srv->requests().size(), 1);
-    QCOMPARE(m_srv->requests().at(0).target, QByteArray("/hx/gr?s=%E5%88%98%E6%9F%90&callback=jsonp1332753691953"));
+    QCOMPARE(m_srv->requests().at(0).target,
+             QByteArray("/hx/gr?s=%E5%88%98%E6%9F%90&callback=jsonp1332753691953"));
     QCOMPARE(m_sink.got, (QStringList{"SH600000|浦发银行|2011-12-31, 1200万, 新进, 0.85%|牛散股",
                                       "|无此股票|2011-12-31, 300, 增持, 0.10%|牛散股"}));
 }
