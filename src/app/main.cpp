@@ -7,6 +7,7 @@
 #include "error_report.h"
 #include "form_msg.h"
 #include "frame_favorites.h"
+#include "eye_panel.h"
 #include "http_fetch.h"
 #include "main_window.h"
 #include "messages.h"
@@ -86,6 +87,7 @@ int main(int argc, char *argv[])
     RegisterWebPanels();
     RegisterVideoPanel();
     RegisterPoolPanel();
+    RegisterEyePanel();
     RegisterNewsPanel();
     RegisterMessagePopup();
     RegisterDdxPanel();

@@ -1,0 +1,255 @@
+// The screens panel with a store and the fixture server: running, listing and remembering choices.
+#include "eye_request.h"
+#include "frame_eye.h"
+#include "shell.h"
+#include "stock_directory.h"
+#include "store.h"
+
+#include "../quotes/frame_test_support.h"
+#include "../quotes/modal_catcher.h"
+#include "../quotes/quotes_test_support.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace quotes_test;
+
+namespace
+{
+
+// The answers of screens 1 to 9 and how many rows each gives.
+const char *const kFixtures[9] = {"filter.js", "zijin.js", "ybg.js",  "lhb.js", "sgcx.js",
+                                  "kzjy.js",   "cjdx.js",  "xsdf.js", "hdly.js"};
+constexpr int kRowsOfAllScreens = 11;
+
+EyeChoices firstItems()
+{
+    EyeChoices c;
+    c.combo = {"3%", "3%", "1", "3%", "10%", "1", "5%", "15%", "-2", QString()};
+    return c;
+}
+
+QStringList column(const QTreeWidget *list, int col)
+{
+    QStringList cells;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        cells << list->topLevelItem(i)->text(col);
+    return cells;
+}
+
+void choose(QComboBox *combo, int index)
+{
+    combo->setCurrentIndex(index);
+    Q_EMIT combo->activated(index);
+}
+
+} // namespace
+
+class TestEyeFrame : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void runAllOnFreshPanel();
+    void choicesRestoredAfterRestart();
+    void typedNameStoresMinusOne();
+    void investorScreenNeedsName();
+    void buttonTabsAndHeight();
+    void searchTakesSixDigits();
+    void withoutStore();
+
+private:
+    QString target(int screen, const EyeChoices &c) const
+    {
+        return EyeScreenAddress(screen, c).mid(m_srv->baseUrl().size());
+    }
+    int requestsMatching(const QString &part) const
+    {
+        int n = 0;
+        for (const QString &t : targetsOf(*m_srv))
+            n += t.contains(part) ? 1 : 0;
+        return n;
+    }
+    std::unique_ptr<TFrameEye> newPanel()
+    {
+        auto frame = std::make_unique<TFrameEye>();
+        frame->resize(900, 500);
+        frame->SetupScreens();
+        return frame;
+    }
+
+    std::unique_ptr<FixtureServer> m_srv;
+    std::unique_ptr<TempStore> m_store;
+};
+
+void TestEyeFrame::init()
+{
+    m_srv = std::make_unique<FixtureServer>();
+    QVERIFY(m_srv->start());
+    TarselConfig c;
+    c.setServiceBase(Service::TencentSmartstock, m_srv->baseUrl());
+    c.setServiceBase(Service::Hx591, m_srv->baseUrl());
+    TarselConfig::install(c);
+    for (int n = 1; n <= 9; ++n)
+        m_srv->route(target(n, firstItems()).toUtf8(),
+                     fixtureReply(QStringLiteral("smartstock/") + QString::fromLatin1(kFixtures[n - 1])));
+    m_srv->route("/gr", fixtureReply("591hx/gr.js"));
+    m_store = std::make_unique<TempStore>();
+    StockNames().Clear();
+}
+
+void TestEyeFrame::cleanup()
+{
+    m_store.reset();
+    m_srv.reset();
+    Shell().searchStock = nullptr;
+}
+
+void TestEyeFrame::runAllOnFreshPanel()
+{
+    auto frame = newPanel();
+    QTRY_COMPARE_WITH_TIMEOUT(frame->sListView6->topLevelItemCount(), kRowsOfAllScreens, 10000);
+    QCOMPARE(m_srv->requests().size(), 9);
+    QCOMPARE(requestsMatching("/gr"), 0);
+    QCOMPARE(frame->sListView6->headerItem()->text(2), QStringLiteral("成立条件"));
+    QCOMPARE(frame->sListView6->columnWidth(2), 900 - 233);
+
+    frame->sPageControl1->setCurrentIndex(TFrameEye::RunAllPage);
+    QTRY_COMPARE_WITH_TIMEOUT(frame->sListView6->topLevelItemCount(), 2 * kRowsOfAllScreens, 10000);
+    QCOMPARE(m_srv->requests().size(), 18);
+    QCOMPARE(requestsMatching("/gr"), 0);
+    QCOMPARE(frame->sPageControl1->currentIndex(), int(TFrameEye::ActivePage));
+
+    // Every stock twice, the list in code order.
+    const QStringList codes = column(frame->sListView6, 0);
+    QStringList sorted = codes;
+    std::sort(sorted.begin(), sorted.end());
+    QCOMPARE(codes, sorted);
+    for (const QString &code : codes)
+        QCOMPARE(codes.count(code) % 2, 0);
+    QCOMPARE(codes.count(QStringLiteral("sh600000")), 2);
+    const int row = codes.indexOf(QStringLiteral("sz000725"));
+    QCOMPARE(frame->sListView6->topLevelItem(row)->text(2),
+             QStringLiteral("10日乖离:-6,股价跌破薛斯通道下轨"));
+    QCOMPARE(frame->sListView6->topLevelItem(row)->text(3), QStringLiteral("海底捞月"));
+}
+
+void TestEyeFrame::choicesRestoredAfterRestart()
+{
+    {
+        auto frame = newPanel();
+        choose(frame->sComboBox[0], 4); // 20%
+        choose(frame->sComboBox[1], 2); // 8%
+        choose(frame->sComboBox[2], 4); // 10
+        choose(frame->sComboBox[8], 3); // -10
+        frame->sRadioButton[2]->click();
+    }
+    QCOMPARE(m_store->column("SELECT [Value] FROM Eye WHERE [Type]=1 ORDER BY [Index]"),
+             (QStringList{"4", "2", "4", "0", "0", "0", "0", "0", "3", "0"}));
+    QCOMPARE(m_store->column("SELECT [Value] FROM Eye WHERE [Type]=2"), QStringList{"3"});
+
+    m_srv->clearRequests();
+    auto frame = newPanel();
+    QCOMPARE(frame->sComboBox[0]->currentText(), QStringLiteral("20%"));
+    QCOMPARE(frame->sComboBox[8]->currentText(), QStringLiteral("-10"));
+    QVERIFY(frame->sRadioButton[2]->isChecked());
+    QVERIFY(m_srv->waitForRequests(9, 10000));
+    QCOMPARE(requestsMatching("hs_hsl=0.20&hs_zf=0.08&hs_lb=10.00&"), 1);
+    QCOMPARE(requestsMatching("gl10=,-0.10&"), 1);
+    QCOMPARE(requestsMatching("type=hs_yb30&"), 1);
+}
+
+void TestEyeFrame::typedNameStoresMinusOne()
+{
+    for (const char *name : {"张三", "李四"})
+        m_store->dm().ExecuteSql("INSERT INTO ReportTitle (Name, Class, Width) VALUES (?, 19, 0)",
+                                 {QString::fromUtf8(name)});
+    {
+        auto frame = newPanel();
+        QComboBox *names = frame->sComboBox[9];
+        QCOMPARE(names->count(), 2);
+        QCOMPARE(names->currentText(), QStringLiteral("张三"));
+        choose(names, 1);
+        QCOMPARE(m_store->column("SELECT [Value] FROM Eye WHERE [Type]=1 AND [Index]=10"), QStringList{"1"});
+        names->lineEdit()->clear();
+        QTest::keyClicks(names->lineEdit(), QStringLiteral("Wang Wu"));
+        QCOMPARE(names->currentText(), QStringLiteral("Wang Wu"));
+    }
+    QCOMPARE(m_store->column("SELECT [Value] FROM Eye WHERE [Type]=1 AND [Index]=10"), QStringList{"-1"});
+    auto frame = newPanel();
+    QCOMPARE(frame->sComboBox[9]->currentIndex(), -1);
+    QVERIFY(frame->sComboBox[9]->currentText().isEmpty());
+}
+
+void TestEyeFrame::investorScreenNeedsName()
+{
+    auto frame = newPanel();
+    QVERIFY(m_srv->waitForRequests(9, 10000));
+    {
+        ModalCatcher catcher;
+        frame->sButton[9]->click();
+        QCOMPARE(catcher.texts(), QStringList{"散户名称不能为空!"});
+        QCOMPARE(catcher.boxes.at(0).title, QStringLiteral("提示"));
+    }
+    QTest::qWait(100);
+    QCOMPARE(requestsMatching("/gr"), 0);
+
+    StockNames().Append(QStringLiteral("SH600000=浦发银行"));
+    frame->ClearResults();
+    frame->sComboBox[9]->setEditText(QStringLiteral("刘某"));
+    frame->sButton[9]->click();
+    QTRY_COMPARE_WITH_TIMEOUT(frame->sListView6->topLevelItemCount(), 2, 10000);
+    QCOMPARE(column(frame->sListView6, 0), (QStringList{"", "SH600000"}));
+    QCOMPARE(column(frame->sListView6, 3), (QStringList{"牛散股", "牛散股"}));
+    QCOMPARE(requestsMatching("/gr?s=%E5%88%98%E6%9F%90&callback=jsonp1332753691953"), 1);
+}
+
+void TestEyeFrame::buttonTabsAndHeight()
+{
+    auto frame = newPanel();
+    QTRY_COMPARE_WITH_TIMEOUT(frame->sListView6->topLevelItemCount(), kRowsOfAllScreens, 10000);
+    QCOMPARE(frame->sPageControl1->height(), TFrameEye::kPageHeight);
+    frame->sPageControl1->setCurrentIndex(TFrameEye::IndicatorPage);
+    QCOMPARE(frame->sPageControl1->height(), TFrameEye::kIndicatorPageHeight);
+
+    frame->sPageControl1->setCurrentIndex(TFrameEye::ClearPage);
+    QCOMPARE(frame->sListView6->topLevelItemCount(), 0);
+    QCOMPARE(frame->sPageControl1->currentIndex(), int(TFrameEye::IndicatorPage));
+    QCOMPARE(frame->sPageControl1->height(), TFrameEye::kIndicatorPageHeight);
+
+    frame->sPageControl1->setCurrentIndex(TFrameEye::InvestorPage);
+    QCOMPARE(frame->sPageControl1->height(), TFrameEye::kPageHeight);
+    QCOMPARE(m_srv->requests().size(), 9);
+}
+
+void TestEyeFrame::searchTakesSixDigits()
+{
+    QStringList searched;
+    Shell().searchStock = [&searched](const QString &code) { searched << code; };
+    auto frame = newPanel();
+    QTRY_COMPARE_WITH_TIMEOUT(frame->sListView6->topLevelItemCount(), kRowsOfAllScreens, 10000);
+    frame->sListView6->setCurrentItem(frame->sListView6->topLevelItem(0));
+    frame->N1->trigger();
+    QCOMPARE(searched, QStringList{column(frame->sListView6, 0).at(0).mid(2, 6)});
+    QCOMPARE(searched.at(0).size(), 6);
+}
+
+void TestEyeFrame::withoutStore()
+{
+    m_store.reset();
+    QVERIFY(!MyDm);
+    auto frame = newPanel();
+    QTRY_COMPARE_WITH_TIMEOUT(frame->sListView6->topLevelItemCount(), kRowsOfAllScreens, 10000);
+    choose(frame->sComboBox[0], 2);
+    frame->sRadioButton[1]->click();
+    QCOMPARE(frame->sComboBox[0]->currentText(), QStringLiteral("7%"));
+}
+
+QTEST_MAIN(TestEyeFrame)
+#include "test_eye_frame.moc"
