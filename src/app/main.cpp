@@ -11,6 +11,7 @@
 #include "pool_panel.h"
 #include "news_panels.h"
 #include "quotes_panels.h"
+#include "search_panel.h"
 #include "shell.h"
 #include "single_instance.h"
 #include "startup_probe.h"
@@ -85,6 +86,7 @@ int main(int argc, char *argv[])
     RegisterNewsPanel();
     RegisterDdxPanel();
     RegisterBbdPanel();
+    RegisterSearchPanel();
     Shell().openInOwnWindow = [](const QString &address) { OpenInIeWindow(address); };
 
     // A newer build, verified, is installed by a script once the window has closed normally.
