@@ -119,7 +119,6 @@ void TFrameSearch::Init()
     edtEx->setFixedWidth(kCodeEditWidth);
     m_tabRow->insertWidget(m_tabRow->indexOf(sButton1), edtEx);
     setTabOrder(edtEx, sButton1);
-    connect(edtEx, &QLineEdit::returnPressed, this, &TFrameSearch::sButton1Click);
     connect(sTabControl1, &QTabBar::currentChanged, this, &TFrameSearch::sTabControl1Change);
 }
 
