@@ -15,6 +15,7 @@
 #include "news_panels.h"
 #include "quotes_panels.h"
 #include "report_panel.h"
+#include "search_panel.h"
 #include "shell.h"
 #include "single_instance.h"
 #include "startup_probe.h"
@@ -94,6 +95,7 @@ int main(int argc, char *argv[])
     RegisterBbdPanel();
     RegisterReportPanel();
     RegisterFavoritesPanel();
+    RegisterSearchPanel();
     Shell().openInOwnWindow = [](const QString &address) { OpenInIeWindow(address); };
 
     // A newer build, verified, is installed by a script once the window has closed normally.

@@ -1,0 +1,299 @@
+// The search worker: its seven steps in order, the blocks it hands over, and stopping it.
+#include "fixture_server.h"
+#include "http_fetch.h"
+#include "search_html.h"
+#include "search_thread.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QTest>
+#include <QThread>
+
+#include <mutex>
+
+namespace
+{
+
+QString titleOf(int cls)
+{
+    return QStringLiteral("<TR><TD>T%1</TD></TR>").arg(cls);
+}
+
+QStringList linesOf(const QString &code, int count)
+{
+    QStringList lines;
+    for (int i = 1; i <= count; ++i)
+        lines << QStringLiteral("%1,名称,%2").arg(code).arg(i);
+    return lines;
+}
+
+// Fakes of every source, recording how they were asked (from the worker's thread).
+struct FakeSources {
+    std::mutex mutex;
+    QStringList calls;
+    QString ddx = QStringLiteral("<table>DDX</table>");
+    QString pool = QStringLiteral("<table>POOL</table>");
+    QString rumours = QStringLiteral(R"({"msg":[{"date":"d1","msg":"m1"}]})");
+    QMap<int, QStringList> trades;
+    QStringList margin;
+    QMap<QString, QStringList> seats; // "group/side"
+
+    void note(const QString &call)
+    {
+        std::lock_guard lock(mutex);
+        calls << call;
+    }
+
+    SearchSources sources()
+    {
+        SearchSources s;
+        s.ddxCard = [this](const QString &m) {
+            note("ddx " + m);
+            return std::optional<QString>(ddx);
+        };
+        s.poolCard = [this](const QString &m) {
+            note("pool " + m);
+            return std::optional<QString>(pool);
+        };
+        s.rumours = [this](const QString &c) {
+            note("rumours " + c);
+            return rumours;
+        };
+        s.tradeList = [this](int kind, const QString &q) {
+            note(QStringLiteral("trade %1 %2").arg(kind).arg(q));
+            return trades.value(kind);
+        };
+        s.stockMargin = [this](const QString &c) {
+            note("margin " + c);
+            return margin;
+        };
+        s.seatList = [this](const QString &g, const QString &side, int days) {
+            note(QStringLiteral("seat %1 %2 %3").arg(g, side).arg(days));
+            return seats.value(g + "/" + side);
+        };
+        s.titleRow = [](int cls) { return titleOf(cls); };
+        return s;
+    }
+};
+
+struct Recorder {
+    QList<SearchPageStep> steps;
+    bool offThread = false;
+
+    SearchPageSink sink()
+    {
+        return [this](const SearchPageStep &step) {
+            offThread |= QThread::currentThread() != qApp->thread();
+            steps.append(step);
+        };
+    }
+    QStringList hints() const
+    {
+        QStringList h;
+        for (const SearchPageStep &s : steps)
+            if (s.kind == SearchPageStep::ShowHint)
+                h << s.text;
+        return h;
+    }
+    QStringList blocks() const
+    {
+        QStringList b;
+        for (const SearchPageStep &s : steps)
+            if (s.kind == SearchPageStep::AppendHtml)
+                b << s.text;
+        return b;
+    }
+    bool done() const { return !steps.isEmpty() && steps.last().text == SearchDoneText(); }
+};
+
+QString hint(int step)
+{
+    return SearchHintText(SearchStepCategories().at(step - 1));
+}
+
+// Runs a search to its end with the event loop running.
+bool runSearch(FakeSources &fakes, Recorder &rec, const QString &code = QStringLiteral("600000"))
+{
+    QPointer<TSearchThread> t = new TSearchThread(code, 1, fakes.sources(), rec.sink());
+    t->start();
+    return QTest::qWaitFor([&] { return t.isNull(); }, 10000);
+}
+
+} // namespace
+
+class TestSearchThread : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void stepsInOrder();
+    void withoutDdxCardNoPoolCard();
+    void listTables_data();
+    void listTables();
+    void seatsHoldingTheCode();
+    void stopEndsTheFetchAndShowsNothingMore();
+    void stopWhileWaitingForThePage();
+};
+
+void TestSearchThread::stepsInOrder()
+{
+    FakeSources fakes;
+    fakes.trades[1] = linesOf("600000", 2);
+    Recorder rec;
+    QVERIFY(runSearch(fakes, rec));
+    QVERIFY(!rec.offThread);
+
+    QStringList expected;
+    for (int step = 1; step <= 7; ++step)
+        expected << hint(step);
+    expected << "查询完成.";
+    QCOMPARE(rec.hints(), expected);
+    QCOMPARE(rec.steps.first().text, QStringLiteral("正在查询股票池数据,请耐心等侯...."));
+
+    // After each progress line, that step's block(s).
+    QStringList order;
+    for (const SearchPageStep &s : rec.steps)
+        order << (s.kind == SearchPageStep::ShowHint ? "hint" : s.text.left(12));
+    const QString table = SearchTableHtml(QString()).left(12);
+    QCOMPARE(order, (QStringList{"hint", "<table>DDX</", "<table>POOL<", "hint", table, "hint", table, "hint",
+                                 table, "hint", table, "hint", table, "hint", table, "hint"}));
+    QCOMPARE(rec.blocks().at(2), SearchTableHtml("<TR><TD>日期：d1<br>m1</TD></TR>"));
+
+    QCOMPARE(fakes.calls, (QStringList{"ddx SH600000", "pool SH600000", "rumours 600000",
+                                       "trade 1 symbol:600000", "trade 2 symbol:600000",
+                                       "trade 3 symbol:600000", "margin 600000", "seat jgzz buy 30",
+                                       "seat jgzz sell 30", "seat gsdzz buy 30", "seat gsdzz sell 30"}));
+    for (const SearchPageStep &s : rec.steps)
+        QCOMPARE(s.search, 1);
+}
+
+void TestSearchThread::withoutDdxCardNoPoolCard()
+{
+    FakeSources fakes;
+    fakes.ddx.clear();
+    fakes.rumours = QStringLiteral("<html>error</html>");
+    Recorder rec;
+    QVERIFY(runSearch(fakes, rec, "000001"));
+    QVERIFY(!fakes.calls.contains("pool SZ000001"));
+    QCOMPARE(fakes.calls.first(), QStringLiteral("ddx SZ000001"));
+    // Nothing for steps 1 and 2; an empty table for each of steps 3 to 7.
+    QCOMPARE(rec.blocks(), QStringList(5, SearchTableHtml(QString())));
+    QVERIFY(rec.done());
+}
+
+void TestSearchThread::listTables_data()
+{
+    QTest::addColumn<int>("kind"); // 1-3 trade lists, 0 margin
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("block"); // index among the blocks
+    QTest::addColumn<QString>("expected");
+
+    auto rows = [](int n) {
+        QString r = titleOf(8);
+        for (const QString &line : linesOf("600000", n))
+            r += SearchRowHtml(line);
+        return r;
+    };
+    QString marginRows = titleOf(11);
+    for (const QString &line : linesOf("600000", 3))
+        marginRows += SearchRowHtml(line);
+    QTest::newRow("no dragon-tiger records: empty frame") << 1 << 0 << 3 << SearchTableHtml(QString());
+    QTest::newRow("eight insider records: five under class 8") << 2 << 8 << 4 << SearchTableHtml(rows(5));
+    QTest::newRow("block trades under class 9")
+        << 3 << 1 << 5 << SearchTableHtml(titleOf(9) + SearchRowHtml(linesOf("600000", 1).first()));
+    QTest::newRow("margin under class 11") << 0 << 3 << 6 << SearchTableHtml(marginRows);
+}
+
+void TestSearchThread::listTables()
+{
+    QFETCH(int, kind);
+    QFETCH(int, lines);
+    QFETCH(int, block);
+    QFETCH(QString, expected);
+    FakeSources fakes;
+    if (kind == 0)
+        fakes.margin = linesOf("600000", lines);
+    else
+        fakes.trades[kind] = linesOf("600000", lines);
+    Recorder rec;
+    QVERIFY(runSearch(fakes, rec));
+    // Blocks: DDX, pool, rumours, then steps 3 to 7.
+    QCOMPARE(rec.blocks().size(), 8);
+    QCOMPARE(rec.blocks().at(block), expected);
+}
+
+void TestSearchThread::seatsHoldingTheCode()
+{
+    FakeSources fakes;
+    const QString own = "2012-07-20,600000,浦发银行,1000,500,200,300,1.5%,机构";
+    const QString inside = "2012-07-19,601398,工商银行,1600000,500,200,300,2.1%,敢死队";
+    const QString other = "2012-07-19,601398,工商银行,1000,500,200,300,2.1%,机构";
+    fakes.seats["jgzz/buy"] = {other, own};
+    fakes.seats["gsdzz/sell"] = {inside};
+    Recorder rec;
+    QVERIFY(runSearch(fakes, rec));
+    QCOMPARE(rec.blocks().last(),
+             SearchTableHtml(SeatTitleRow() + SearchRowHtml(own) + SearchRowHtml(inside)));
+}
+
+void TestSearchThread::stopEndsTheFetchAndShowsNothingMore()
+{
+    FixtureServer srv;
+    QVERIFY(srv.start());
+    srv.route("/seat", FixtureReply{.stall = true});
+    FakeSources fakes;
+    Recorder rec;
+    SearchSources sources = fakes.sources();
+    sources.seatList = [&srv](const QString &, const QString &, int) {
+        const QString body = HttpGetText(srv.baseUrl() + "/seat");
+        return QStringList{"600000," + body};
+    };
+    QPointer<TSearchThread> t = new TSearchThread("600000", 7, sources, rec.sink());
+    t->start();
+    // A failed check must not leave the thread running with this test's recorder.
+    auto stop = qScopeGuard([&] {
+        if (t) {
+            t->Terminate();
+            t->Canceller().cancel();
+            t->wait(2000);
+        }
+    });
+    // The event loop runs meanwhile: the thread waits for each step to be shown.
+    QVERIFY(QTest::qWaitFor([&] { return !srv.requests().isEmpty(); }, 10000)); // in step 7's first fetch
+    QVERIFY(QTest::qWaitFor([&] { return rec.hints().size() == 7; }, 5000));
+
+    QElapsedTimer clock;
+    clock.start();
+    t->Terminate();
+    t->Canceller().cancel();
+    QVERIFY(t->wait(2000));
+    QVERIFY(clock.elapsed() < 1000);
+    QTest::qWait(100);
+    QVERIFY(t.isNull()); // it deleted itself
+    QCOMPARE(rec.hints().size(), 7);
+    QVERIFY(!rec.done());
+    QCOMPARE(srv.requests().size(), 1); // the other seat lists were not asked for
+}
+
+void TestSearchThread::stopWhileWaitingForThePage()
+{
+    FakeSources fakes;
+    Recorder rec;
+    QPointer<TSearchThread> t = new TSearchThread("600000", 3, fakes.sources(), rec.sink());
+    t->start();
+    // The event loop does not run: the thread waits for its first progress line to be shown.
+    QThread::msleep(100);
+    QVERIFY(t->isRunning());
+    QElapsedTimer clock;
+    clock.start();
+    t->Terminate();
+    QVERIFY(t->wait(2000));
+    QVERIFY(clock.elapsed() < 500);
+    // The step still queued is dropped.
+    QTest::qWait(50);
+    QVERIFY(rec.steps.isEmpty());
+    QCOMPARE(fakes.calls, QStringList());
+}
+
+QTEST_GUILESS_MAIN(TestSearchThread)
+#include "test_search_thread.moc"
