@@ -9,7 +9,7 @@
 QString DepartmentAddress(const QString &branch)
 {
     return ServiceUrl(Service::Jqka10, QStringLiteral("//datacenter/Trade/Longhu/?stype=organ&organ=") +
-                                           QString::fromLatin1(QUrl::toPercentEncoding(ToGbk(branch))));
+                                           QString::fromLatin1(ToGbk(branch).toPercentEncoding()));
 }
 
 QList<QStringList> ReadDepartmentHistory(const QString &page, const std::atomic<bool> *stop)
@@ -17,7 +17,7 @@ QList<QStringList> ReadDepartmentHistory(const QString &page, const std::atomic<
     QList<QStringList> rows;
     const QList<DataCell> cells = MatchDataCells(page);
     qsizetype i = 0;
-    while (i < cells.size() && cells.at(i).text != QLatin1String("日期"))
+    while (i < cells.size() && cells.at(i).text != QStringLiteral("日期"))
         ++i;
     // Cells in row order land in these fields (the first cell's text goes to the third).
     static const int kField[9] = {3, 1, 2, 4, 5, 6, 7, 8, 9};
@@ -26,7 +26,7 @@ QList<QStringList> ReadDepartmentHistory(const QString &page, const std::atomic<
         if (stop && stop->load(std::memory_order_relaxed))
             break;
         QString text = cells.at(i).text;
-        if (text == QLatin1String("日期")) {
+        if (text == QStringLiteral("日期")) {
             // A header row: its nine cells are passed over, the counter stays.
             i += 9;
             if (i >= cells.size())

@@ -16,7 +16,7 @@ void readTable(const QString &table, QList<QStringList> &rows, const std::atomic
 {
     const QList<DataCell> cells = MatchDataCells(table);
     qsizetype i = 0;
-    while (i < cells.size() && cells.at(i).text != QLatin1String("偿还量"))
+    while (i < cells.size() && cells.at(i).text != QStringLiteral("偿还量"))
         ++i;
     QStringList row;
     for (int counter = 0; ++i < cells.size() && !stopped(stop); ++counter) {

@@ -23,7 +23,7 @@ QStringList ReadStockMargin(const QString &page)
     int counter = 7;
     for (qsizetype i = 8; i < cells.size(); ++i, ++counter) {
         QString text = cells.at(i).text;
-        if (text == QLatin1String("序号")) {
+        if (text == QStringLiteral("序号")) {
             // A repeated header row: its seven cells are passed over, the counter stays.
             i += 7;
             if (i >= cells.size())
