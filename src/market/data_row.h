@@ -19,6 +19,7 @@ std::unique_ptr<TDataRow> DataRowOf(const QStringList &fields, qint32 request);
 // How many fields the panel shows for a kind: 9, 10 for kinds 9 and 10, 12 for kind 11.
 int DataRowFieldCount(int kind);
 
-// Hands the row to the panel on the user-interface thread; a panel that is gone by then gets
-// nothing. Safe from any thread.
+// Hands the row to the panel on the user-interface thread, in the order posted; a panel that is
+// gone by then gets nothing. Safe from any thread. Rows are handed over a few milliseconds' worth
+// at a time, so a long list never holds the window up.
 void PostDataRow(const QPointer<QObject> &panel, int kind, std::unique_ptr<TDataRow> row);
