@@ -3,6 +3,7 @@
 #include "browser_helpers.h"
 #include "config.h"
 #include "crash_report.h"
+#include "data_panel.h"
 #include "ddx_panels.h"
 #include "error_report.h"
 #include "form_msg.h"
@@ -96,6 +97,7 @@ int main(int argc, char *argv[])
     RegisterReportPanel();
     RegisterFavoritesPanel();
     RegisterSearchPanel();
+    RegisterDataPanel();
     Shell().openInOwnWindow = [](const QString &address) { OpenInIeWindow(address); };
 
     // A newer build, verified, is installed by a script once the window has closed normally.

@@ -4,7 +4,10 @@
 #include "ddx_card.h"
 #include "http_fetch.h"
 #include "list_layout.h"
+#include "margin_list.h"
 #include "pool_card.h"
+#include "seat_list.h"
+#include "trade_list.h"
 
 #include <QUrl>
 
@@ -19,10 +22,9 @@ SearchSources DefaultSearchSources()
     s.ddxCard = [](const QString &marketCode) { return BuildDDXCard(marketCode, QString()); };
     s.poolCard = [](const QString &marketCode) { return BuildPoolCard(marketCode); };
     s.rumours = [](const QString &code) { return HttpGetText(RumourAddress(code)); };
-    // The market-data list builders are not in this library yet: their steps show empty tables.
-    s.tradeList = [](int, const QString &) { return QStringList(); };
-    s.stockMargin = [](const QString &) { return QStringList(); };
-    s.seatList = [](const QString &, const QString &, int) { return QStringList(); };
+    s.tradeList = [](int kind, const QString &query) { return FetchTradeList(kind, query); };
+    s.stockMargin = [](const QString &code) { return FetchStockMargin(code); };
+    s.seatList = [](const QString &group, const QString &side, int days) { return FetchSeatList(group, side, days); };
     s.titleRow = [](int cls) { return TitleRowHtml(cls); };
     return s;
 }

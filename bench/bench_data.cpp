@@ -1,0 +1,134 @@
+// The market-data panel: reading a dragon-tiger reply of 10 000 rows, and those rows reaching the
+// panel one message each (time until all are shown, and the longest time the user-interface thread
+// went without turning its event loop).
+#include "config.h"
+#include "data_row.h"
+#include "frame_data.h"
+#include "store.h"
+#include "trade_list.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <thread>
+
+namespace
+{
+
+constexpr int kRows = 10000;
+
+QString dragonTigerReply(int rows)
+{
+    QString body = QStringLiteral("callback_1940704981({\"page\":0,\"count\":10000,\"list\":[");
+    for (int i = 0; i < rows; ++i)
+        body += QStringLiteral("%1{\"NO\":%2,\"SYMBOL\":\"%3\",\"SNAME\":\"股票%2\",\"TDATE\":\"2012-07-%4\","
+                               "\"TCLOSE\":\"%5\",\"PCHG\":%6,\"SMEBTSTOCK1\":\"日涨幅偏离值达7%的证券\","
+                               "\"VOTURNOVER\":\"%7\",\"SCSTC27\":\"%8\",\"VATURNOVER\":%9,"
+                               "\"SMEBTSTOCK11\":\"买入\"}")
+                    .arg(i ? "," : "")
+                    .arg(i)
+                    .arg(600000 + i)
+                    .arg(10 + i % 20)
+                    .arg(10 + i % 90 / 10.0)
+                    .arg(i % 2000 / 99.9)
+                    .arg(i * 12.5)
+                    .arg(i % 7)
+                    .arg(i * 101.25);
+    return body + QStringLiteral("]})");
+}
+
+void BM_ReadDragonTiger10000(benchmark::State &state)
+{
+    const QString reply = dragonTigerReply(kRows);
+    for (auto _ : state) {
+        const QStringList lines = ReadTradeList(1, reply);
+        if (lines.size() != kRows)
+            state.SkipWithError("wrong row count");
+        benchmark::DoNotOptimize(lines);
+    }
+}
+BENCHMARK(BM_ReadDragonTiger10000)->Unit(benchmark::kMillisecond);
+
+// Rows reach the panel as the dragon-tiger worker posts them: the reply read, each line split and
+// posted as one message.
+void BM_DragonTiger10000Shown(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    TMyDm dm;
+    if (!dm.Open(dir.filePath(QStringLiteral("User.db")), "bench")) {
+        state.SkipWithError("no store");
+        return;
+    }
+    MyDm = &dm;
+    TarselConfig c;
+    for (Service s : {Service::NeteaseMarketData, Service::Ifeng, Service::Jqka10, Service::Hexun})
+        c.setServiceBase(s, QStringLiteral("http://127.0.0.1:9")); // refused at once
+    TarselConfig::install(c);
+    const QString reply = dragonTigerReply(kRows);
+
+    QWidget window;
+    window.resize(1000, 700);
+    auto *frame = new TFrameData(&window);
+    frame->resize(1000, 700);
+    frame->Init();
+    window.show();
+    QApplication::processEvents();
+    frame->sPageControl2->setCurrentIndex(TFrameData::TrackPage);
+
+    // A zero timer fires once per turn of the event loop: the longest gap between two is the
+    // longest stall the user would feel.
+    QElapsedTimer beat;
+    qint64 worstGapNs = 0;
+    bool measuring = false;
+    QTimer ticker;
+    ticker.setInterval(0);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (measuring)
+            worstGapNs = std::max(worstGapNs, beat.nsecsElapsed());
+        beat.restart();
+    });
+    ticker.start();
+
+    for (auto _ : state) {
+        frame->PrepareLists(7);
+        QApplication::processEvents();
+        const QPointer<QObject> panel(frame);
+        const qint32 request = frame->Request();
+        beat.start();
+        measuring = true;
+        QElapsedTimer clock;
+        clock.start();
+        std::thread worker([&reply, panel, request] {
+            for (const QString &line : ReadTradeList(1, reply))
+                PostDataRow(panel, 9, DataRowOf(line.split(QLatin1Char(',')), request));
+        });
+        while (frame->sListView1->topLevelItemCount() < kRows)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        QApplication::processEvents(); // the repaint that shows them
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        measuring = false;
+        worker.join();
+    }
+    state.counters["longest_stall_ms"] = double(worstGapNs) / 1e6;
+    MyDm = nullptr;
+}
+BENCHMARK(BM_DragonTiger10000Shown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "records.h"
+
+#include <QPointer>
+#include <QStringList>
+
+#include <memory>
+
+// A market-data row as the panel receives it (WM_DATA_RESULT, wParam = the list kind), tagged with
+// the number of the query that asked for it, so that rows of a superseded query can be dropped.
+struct TDataRow : TRowRecord {
+    qint32 Request = 0;
+};
+
+// A row whose Col1, Col2, ... are the fields in order (at most twelve are kept).
+std::unique_ptr<TDataRow> DataRowOf(const QStringList &fields, qint32 request);
+
+// How many fields the panel shows for a kind: 9, 10 for kinds 9 and 10, 12 for kind 11.
+int DataRowFieldCount(int kind);
+
+// Hands the row to the panel on the user-interface thread, in the order posted; a panel that is
+// gone by then gets nothing. Safe from any thread. Rows are handed over a few milliseconds' worth
+// at a time, so a long list never holds the window up.
+void PostDataRow(const QPointer<QObject> &panel, int kind, std::unique_ptr<TDataRow> row);

@@ -1,0 +1,24 @@
+#include "data_row_item.h"
+
+#include "image_list.h"
+#include "list_builders.h"
+
+DataRowItem::DataRowItem(const QStringList &strings) : QTreeWidgetItem(strings, QTreeWidgetItem::UserType)
+{
+    const QIcon icon = ImageList::shared().icon(0);
+    QTreeWidgetItem::setData(0, kImageIndexRole, 0);
+    if (!icon.isNull())
+        setIcon(0, icon);
+}
+
+QVariant DataRowItem::data(int column, int role) const
+{
+    if (role == Qt::TextAlignmentRole)
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    return QTreeWidgetItem::data(column, role);
+}
+
+bool DataRowItem::operator<(const QTreeWidgetItem &other) const
+{
+    return text(0).compare(other.text(0), Qt::CaseInsensitive) < 0;
+}
