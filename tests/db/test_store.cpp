@@ -145,8 +145,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QStringList>("rows");
-        QTest::newRow("settings and the stock pools' rows are the only ReportTitle rows besides reports")
-            << "SELECT count(*) FROM ReportTitle WHERE [Class] NOT BETWEEN 0 AND 3" << QStringList{"39"};
+        QTest::newRow("settings and the stock pools' rows are the only ReportTitle rows besides lists")
+            << "SELECT count(*) FROM ReportTitle WHERE [Class] NOT BETWEEN 0 AND 3 AND [Class] NOT BETWEEN 6 AND 16"
+            << QStringList{"39"};
+        QTest::newRow("market-data list layouts, every kind")
+            << "SELECT DISTINCT [Class] FROM ReportTitle WHERE [Class] BETWEEN 6 AND 16 ORDER BY [Class]"
+            << QStringList{"6", "7", "8", "9", "10", "11", "13", "14", "15", "16"};
+        QTest::newRow("brokerage branches, each named once")
+            << "SELECT count(*) >= 50, count(*) = count(DISTINCT [Name]) FROM Office" << QStringList{"1|1"};
         QTest::newRow("report list layouts and categories")
             << "SELECT 'layout ' || [Class], count(*) FROM ReportTitle WHERE [Class] BETWEEN 0 AND 3 "
                "GROUP BY [Class] UNION ALL SELECT 'option ' || [Type], count(*) FROM SysOption GROUP BY [Type]"
@@ -179,7 +185,7 @@ private Q_SLOTS:
             << "SELECT ID, [Name], ParentID, IsRss FROM [Type] ORDER BY ID"
             << QStringList{"1|财经要闻|0|0", "2|新浪财经|1|1", "3|FT中文网|1|1", "4|股市评论|0|0", "5|新浪股票|4|1"};
         QTest::newRow("delivered-only tables start empty")
-            << "SELECT (SELECT count(*) FROM Office) + "
+            << "SELECT "
                "(SELECT count(*) FROM music) + (SELECT count(*) FROM Rss) + (SELECT count(*) FROM StockAmount)"
             << QStringList{"0"};
     }
@@ -212,7 +218,7 @@ private Q_SLOTS:
             const UseAsMyDm use(&dm);
             QCOMPARE(ReadSetting(SettingClass::LeftPaneWidth), 500);
             QCOMPARE(
-                count(dm, QStringLiteral("SELECT count(*) FROM ReportTitle WHERE [Class] NOT BETWEEN 0 AND 3")), 39);
+                count(dm, QStringLiteral("SELECT count(*) FROM ReportTitle WHERE [Class] NOT BETWEEN 0 AND 3")), 125);
             QCOMPARE(count(dm, QStringLiteral("SELECT count(*) FROM Stock")), 5);
             QCOMPARE(count(dm, QStringLiteral("SELECT count(*) FROM Search")), 0);
             QCOMPARE(dm.GetFieldValue(QStringLiteral("PRAGMA user_version")), QStringLiteral("1"));
@@ -621,6 +627,7 @@ private Q_SLOTS:
         QFETCH(QStringList, kept);
         TMyDm dm;
         openFresh(dm);
+        QVERIFY(dm.ExecuteSql(QStringLiteral("DELETE FROM Office"))); // scratch table: start empty
         const QString insert = QStringLiteral("INSERT INTO Office([Name]) VALUES (?)");
         const auto body = [&] {
             if (!dm.ExecuteSql(insert, {QStringLiteral("a")}))

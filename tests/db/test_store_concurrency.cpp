@@ -67,6 +67,8 @@ private Q_SLOTS:
         TMyDm dm;
         QString error;
         QVERIFY2(dm.Open(m_path, kPassword, &error), qPrintable(error));
+        // The branch list is the scratch table here: start it empty.
+        QVERIFY(dm.ExecuteSql(QStringLiteral("DELETE FROM Office")));
     }
 
     // The counter rows hold 1..n in insertion order; every read must see some prefix of that, never
