@@ -118,7 +118,12 @@ void TestEyeFrame::runAllOnFreshPanel()
     QCOMPARE(m_srv->requests().size(), 9);
     QCOMPARE(requestsMatching("/gr"), 0);
     QCOMPARE(frame->sListView6->headerItem()->text(2), QStringLiteral("成立条件"));
-    QCOMPARE(frame->sListView6->columnWidth(2), 900 - 233);
+    // The four columns fill the sheet: the condition column takes what the others leave.
+    int columns = 0;
+    for (int i = 0; i < 4; ++i)
+        columns += frame->sListView6->columnWidth(i);
+    QCOMPARE(columns, 900 - 233 + 3 * 70);
+    QVERIFY(frame->sListView6->columnWidth(0) >= frame->sListView6->fontMetrics().horizontalAdvance("sh600000") + 20);
 
     frame->sPageControl1->setCurrentIndex(TFrameEye::RunAllPage);
     QTRY_COMPARE_WITH_TIMEOUT(frame->sListView6->topLevelItemCount(), 2 * kRowsOfAllScreens, 10000);

@@ -160,6 +160,11 @@ void TestFrameData::freshPanelListsFiveDaySeats()
         QCOMPARE(list->headerItem()->text(8), QStringLiteral("席位"));
         QCOMPARE(list->columnWidth(8), 60);
         QCOMPARE(list->headerItem()->text(0), QStringLiteral("日期"));
+        // The seat column is not pushed past the panel's edge by the filling column.
+        int total = 0;
+        for (int i = 0; i < list->columnCount(); ++i)
+            total += list->columnWidth(i);
+        QVERIFY2(total <= qMax(m_frame->width(), m_frame->parentWidget()->width()), qPrintable(QString::number(total)));
     }
     QVERIFY(m_frame->SeatButtons->Button(1)->isChecked());
     QVERIFY(m_frame->MyEdit1->isHidden());

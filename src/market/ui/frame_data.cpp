@@ -255,8 +255,9 @@ void TFrameData::PrepareLists(int kind)
 {
     NextRequest();
     if (kind == 13) {
-        SetupListColumns(sListView2, 13, 1, AvailableWidth());
-        SetupListColumns(sListView1, 14, 1, AvailableWidth());
+        // The seat column comes after the layout's own: the filling column leaves room for it.
+        SetupListColumns(sListView2, 13, 1, AvailableWidth() - kSeatColumnWidth);
+        SetupListColumns(sListView1, 14, 1, AvailableWidth() - kSeatColumnWidth);
         AddSeatColumn(sListView2);
         AddSeatColumn(sListView1);
         SetUpperSorted(true);

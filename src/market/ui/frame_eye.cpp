@@ -30,7 +30,10 @@ namespace
 
 constexpr int kInvestorNamesClass = 19;
 constexpr int kIconSearch = 18;
-constexpr int kConditionSlack = 233;
+// The code column holds the picture and "sh600000" at the window's font; the condition column
+// gives up what the code column needs beyond its classic 70 pixels.
+constexpr int kCodeColumnWidth = 96;
+constexpr int kConditionSlack = 233 + (kCodeColumnWidth - 70);
 
 // Report-style list cells with grid lines.
 class GridDelegate : public QStyledItemDelegate
@@ -248,7 +251,7 @@ void TFrameEye::SetupScreens()
     sListView6->setColumnCount(4);
     sListView6->setHeaderLabels(
         {QStringLiteral("代码"), QStringLiteral("名称"), QStringLiteral("成立条件"), QStringLiteral("类型")});
-    sListView6->setColumnWidth(0, 70);
+    sListView6->setColumnWidth(0, kCodeColumnWidth);
     sListView6->setColumnWidth(1, 70);
     sListView6->setColumnWidth(2, qMax(100, available - kConditionSlack));
     sListView6->setColumnWidth(3, 70);
