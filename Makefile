@@ -5,10 +5,13 @@ JOBS      ?= $(shell nproc)
 CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
               -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 
-.PHONY: deps configure build run test bench clean fuzz test-asan test-tsan
+.PHONY: deps deps-analysis configure build run test bench clean fuzz test-asan test-tsan
 
 deps:
 	@./scripts/install-deps.sh
+
+deps-analysis:
+	@./scripts/install-deps.sh --analysis
 
 $(BUILD_DIR)/build.ninja: CMakeLists.txt
 	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
@@ -47,12 +50,12 @@ ASAN_FLAGS    = -fsanitize=address,undefined -fno-sanitize-recover=undefined -fn
 TSAN_FLAGS    = -fsanitize=thread -fno-omit-frame-pointer
 TEST_ENV      = QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1
 
-fuzz: deps
+fuzz: deps-analysis
 	cmake -S fuzz -B $(FUZZ_DIR) -G Ninja $(CLANG_FLAGS) -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_all
 	FUZZ_SECONDS=$(FUZZ_SECONDS) ./scripts/run-fuzz.sh $(FUZZ_DIR) $(FUZZ_TARGETS)
 
-test-asan: deps
+test-asan: deps-analysis
 	cmake -S . -B $(ASAN_DIR) $(CMAKE_FLAGS) $(CLANG_FLAGS) \
 	    -DCMAKE_C_FLAGS="$(ASAN_FLAGS)" -DCMAKE_CXX_FLAGS="$(ASAN_FLAGS)" \
 	    -DCMAKE_EXE_LINKER_FLAGS="$(ASAN_FLAGS)" -DCMAKE_SHARED_LINKER_FLAGS="$(ASAN_FLAGS)"
@@ -65,7 +68,7 @@ test-asan: deps
 	    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	    ctest --output-on-failure --timeout 900 -j $(JOBS)
 
-test-tsan: deps
+test-tsan: deps-analysis
 	cmake -S . -B $(TSAN_DIR) $(CMAKE_FLAGS) $(CLANG_FLAGS) \
 	    -DCMAKE_C_FLAGS="$(TSAN_FLAGS)" -DCMAKE_CXX_FLAGS="$(TSAN_FLAGS)" \
 	    -DCMAKE_EXE_LINKER_FLAGS="$(TSAN_FLAGS)" -DCMAKE_SHARED_LINKER_FLAGS="$(TSAN_FLAGS)"

@@ -10,10 +10,13 @@ qt6-svg-dev qt6-qpa-plugins libgl-dev libglx-dev libopengl-dev libvulkan-dev
 libcurl4-openssl-dev libsqlcipher-dev libzip-dev zlib1g-dev libsodium-dev
 libxcb1-dev libxcb-keysyms1-dev libx11-dev
 libbenchmark-dev
-clang-14 libclang-rt-14-dev llvm-14 python3
 xvfb xauth x11-utils imagemagick fonts-noto-cjk
 openssl ca-certificates
 "
+# Fuzzing and the sanitizer builds (make fuzz, test-asan, test-tsan) also need clang and its runtimes.
+if [ "${1:-}" = "--analysis" ]; then
+    PACKAGES="$PACKAGES clang-14 libclang-rt-14-dev llvm-14 python3"
+fi
 
 missing=""
 for p in $PACKAGES; do
