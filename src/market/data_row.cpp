@@ -51,7 +51,7 @@ Mailbox &mailbox()
     return box;
 }
 
-constexpr qint64 kDeliveryBudgetNs = 4'000'000;
+constexpr qint64 kDeliveryBudgetNs = 2'000'000;
 
 void scheduleDelivery();
 

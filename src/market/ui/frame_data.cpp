@@ -47,7 +47,7 @@ constexpr int kSeatColumnWidth = 60;
 constexpr int kLastColumnWidth = 110;
 constexpr int kIconSearch = 18;
 // One batch of rows may keep the window busy this long; the rest follow in later batches.
-constexpr qint64 kBatchBudgetNs = 6'000'000;
+constexpr qint64 kBatchBudgetNs = 3'000'000;
 
 bool storeReady()
 {
