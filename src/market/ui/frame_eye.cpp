@@ -2,6 +2,7 @@
 
 #include "check_stock_code.h"
 #include "eye_thread.h"
+#include "grid_line_delegate.h"
 #include "image_list.h"
 #include "list_builders.h"
 #include "messages.h"
@@ -34,22 +35,6 @@ constexpr int kIconSearch = 18;
 // gives up what the code column needs beyond its classic 70 pixels.
 constexpr int kCodeColumnWidth = 96;
 constexpr int kConditionSlack = 233 + (kCodeColumnWidth - 70);
-
-// Report-style list cells with grid lines.
-class GridDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::paint(painter, option, index);
-        painter->save();
-        painter->setPen(QColor(0xD0, 0xD0, 0xD0));
-        painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
-        painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
-        painter->restore();
-    }
-};
 
 bool storeReady()
 {
@@ -216,7 +201,7 @@ TFrameEye::TFrameEye(QWidget *parent) : QWidget(parent)
     sListView6->setSelectionBehavior(QAbstractItemView::SelectRows);
     sListView6->setSelectionMode(QAbstractItemView::SingleSelection);
     sListView6->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    sListView6->setItemDelegate(new GridDelegate(sListView6));
+    sListView6->setItemDelegate(new GridLineDelegate(sListView6));
     sListView6->setContextMenuPolicy(Qt::CustomContextMenu);
 
     pm = new QMenu(this);

@@ -4,6 +4,7 @@
 #include "code_edit.h"
 #include "edit_ex.h"
 #include "frame_web.h"
+#include "grid_line_delegate.h"
 #include "list_builders.h"
 #include "messages.h"
 #include "records.h"
@@ -64,22 +65,6 @@ protected:
     void wheelEvent(QWheelEvent *e) override { e->ignore(); }
 };
 
-// Report-style list cells with grid lines.
-class GridDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::paint(painter, option, index);
-        painter->save();
-        painter->setPen(QColor(0xD0, 0xD0, 0xD0));
-        painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
-        painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
-        painter->restore();
-    }
-};
-
 QTreeWidget *reportList(QWidget *parent)
 {
     auto *list = new QTreeWidget(parent);
@@ -89,7 +74,7 @@ QTreeWidget *reportList(QWidget *parent)
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list->setItemDelegate(new GridDelegate(list));
+    list->setItemDelegate(new GridLineDelegate(list));
     list->setColumnCount(0); // columns come from the stored layouts
     // The selection stays visible while another control has the focus.
     QPalette p = list->palette();

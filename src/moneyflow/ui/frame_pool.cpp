@@ -5,6 +5,7 @@
 #include "code_edit.h"
 #include "edit_ex.h"
 #include "frame_web.h"
+#include "grid_line_delegate.h"
 #include "image_list.h"
 #include "list_builders.h"
 #include "list_layout.h"
@@ -62,22 +63,6 @@ public:
         QStyleOptionViewItem indented(option);
         indented.rect.adjust(index.data(kIndentRole).toInt() * kIndentPixels, 0, 0, 0);
         QStyledItemDelegate::paint(painter, indented, index);
-    }
-};
-
-// Report-style list cells with grid lines.
-class GridDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::paint(painter, option, index);
-        painter->save();
-        painter->setPen(QColor(0xD0, 0xD0, 0xD0));
-        painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
-        painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
-        painter->restore();
     }
 };
 
@@ -139,7 +124,7 @@ TFramePool::TFramePool(QWidget *parent) : QWidget(parent)
     sListView5->setSelectionBehavior(QAbstractItemView::SelectRows);
     sListView5->setSelectionMode(QAbstractItemView::SingleSelection);
     sListView5->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    sListView5->setItemDelegate(new GridDelegate(sListView5));
+    sListView5->setItemDelegate(new GridLineDelegate(sListView5));
     sListView5->viewport()->installEventFilter(this);
 
     pm = new QMenu(this);

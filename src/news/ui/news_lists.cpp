@@ -1,5 +1,6 @@
 #include "news_lists.h"
 
+#include "grid_line_delegate.h"
 #include "list_builders.h"
 
 #include <QHeaderView>
@@ -18,23 +19,6 @@ namespace
 constexpr int kPictureSize = 48;
 constexpr int kPictureCount = 5;
 
-// Grid lines: each cell gets a line on its right and bottom edge.
-class GridLineDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::paint(painter, option, index);
-        painter->save();
-        painter->setPen(QColor(0xD8, 0xD8, 0xD8));
-        const QRect r = option.rect;
-        painter->drawLine(r.topRight(), r.bottomRight());
-        painter->drawLine(r.bottomLeft(), r.bottomRight());
-        painter->restore();
-    }
-};
-
 } // namespace
 
 void SetupNewsList(QTreeWidget *list)
@@ -48,7 +32,8 @@ void SetupNewsList(QTreeWidget *list)
     list->setAlternatingRowColors(false);
     list->setItemDelegate(new GridLineDelegate(list));
     list->setColumnCount(4);
-    list->setHeaderLabels({QStringLiteral("时间"), QStringLiteral("标题"), QStringLiteral("来源"), QString()});
+    list->setHeaderLabels(
+        {QStringLiteral("时间"), QStringLiteral("标题"), QStringLiteral("来源"), QString()});
     // 130 pixels, or wide enough for a whole time text in the program's font.
     const int timeWidth = list->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 16;
     list->setColumnWidth(0, std::max(130, timeWidth));
@@ -90,8 +75,8 @@ QIcon ExpertPicture(int k)
     if (k < 0 || k >= kPictureCount)
         return QIcon();
     static const std::array<QColor, kPictureCount> colours = {
-        QColor(0xC0, 0x39, 0x2B), QColor(0x29, 0x80, 0xB9), QColor(0x27, 0xAE, 0x60), QColor(0x8E, 0x44, 0xAD),
-        QColor(0xD3, 0x54, 0x00)};
+        QColor(0xC0, 0x39, 0x2B), QColor(0x29, 0x80, 0xB9), QColor(0x27, 0xAE, 0x60),
+        QColor(0x8E, 0x44, 0xAD), QColor(0xD3, 0x54, 0x00)};
     QPixmap pixmap(kPictureSize, kPictureSize);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
