@@ -1,6 +1,6 @@
 #pragma once
 
-#include "text_codec.h"
+#include "fixture_files.h"
 
 #include <QFile>
 #include <QString>
@@ -8,18 +8,7 @@
 namespace data_test
 {
 
-inline QByteArray fixtureBytes(const QString &relativePath)
-{
-    QFile f(QStringLiteral(TARSEL_FIXTURES_DIR "/") + relativePath);
-    if (!f.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", qPrintable(f.fileName()));
-    return f.readAll();
-}
-
-// As the fetch helper hands the reply over (UTF-8 or GBK decoded).
-inline QString fixtureText(const QString &relativePath)
-{
-    return DecodeReplyBody(fixtureBytes(relativePath));
-}
+using fixture_files::fixtureBytes;
+using fixture_files::fixtureText;
 
 } // namespace data_test

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "text_codec.h"
+#include "fixture_files.h"
 
 #include <QFile>
 #include <QString>
@@ -8,19 +8,8 @@
 namespace ddx_test
 {
 
-inline QByteArray fixtureBytes(const QString &relativePath)
-{
-    QFile f(QStringLiteral(TARSEL_FIXTURES_DIR "/") + relativePath);
-    if (!f.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", qPrintable(f.fileName()));
-    return f.readAll();
-}
-
-// As the fetch helper hands the reply over (UTF-8 or GBK decoded).
-inline QString fixtureText(const QString &relativePath)
-{
-    return DecodeReplyBody(fixtureBytes(relativePath));
-}
+using fixture_files::fixtureBytes;
+using fixture_files::fixtureText;
 
 // A small intraday file: labels, then one value list per graph ("" leaves an element empty).
 inline QString intradayXml(const QStringList &labels, const QList<QStringList> &graphs)

@@ -4,7 +4,7 @@
 #include "fixture_server.h"
 #include "messages.h"
 #include "records.h"
-#include "text_codec.h"
+#include "fixture_files.h"
 
 #include <QFile>
 #include <QObject>
@@ -14,21 +14,8 @@
 namespace quotes_test
 {
 
-// A fixture file's bytes, as the service sends them. A missing fixture ends the test run: read as
-// an empty body it would turn a test into one that checks "no rows" against nothing.
-inline QByteArray fixtureBytes(const QString &relativePath)
-{
-    QFile f(QStringLiteral(TARSEL_FIXTURES_DIR "/") + relativePath);
-    if (!f.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", qPrintable(f.fileName()));
-    return f.readAll();
-}
-
-// A fixture file as the fetch helper hands it over (UTF-8 or GBK decoded).
-inline QString fixtureText(const QString &relativePath)
-{
-    return DecodeReplyBody(fixtureBytes(relativePath));
-}
+using fixture_files::fixtureBytes;
+using fixture_files::fixtureText;
 
 inline FixtureReply fixtureReply(const QString &relativePath)
 {
