@@ -31,6 +31,10 @@ seeds() {
     sh_index) echo "$FIX/tencent" ;;
     feed_reader) echo "$FIX/rss" ;;
     live_sites) echo "$FIX/live" ;;
+    news_replies) echo "$FIX/playlist $FIX/search $FIX/favorites $FIX/rss" ;;
+    market_data) echo "$FIX/netease_data $FIX/ifeng $FIX/10jqka $FIX/hexun" ;;
+    market_screens) echo "$FIX/smartstock $FIX/591hx" ;;
+    report_reader) echo "$FIX/tencent_reports" ;;
     esac
 }
 
