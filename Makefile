@@ -46,8 +46,11 @@ FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?=
 CLANG_FLAGS   = -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
 SAN_SUPP      = $(CURDIR)/scripts/sanitizers
-ASAN_FLAGS    = -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
-TSAN_FLAGS    = -fsanitize=thread -fno-omit-frame-pointer
+# -O1 and line tables only: the sanitizer builds are for running the suite, not for a debugger.
+SAN_CFLAGS    = -O1 -gline-tables-only -fno-omit-frame-pointer
+ASAN_FLAGS    = -fsanitize=address,undefined -fno-sanitize-recover=undefined $(SAN_CFLAGS)
+TSAN_FLAGS    = -fsanitize=thread $(SAN_CFLAGS)
+SAN_CMAKE     = -G Ninja -DCMAKE_BUILD_TYPE=Sanitize -DCMAKE_CXX_COMPILER_LAUNCHER=ccache $(CLANG_FLAGS)
 TEST_ENV      = QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1
 
 fuzz: deps-analysis
@@ -56,7 +59,7 @@ fuzz: deps-analysis
 	FUZZ_SECONDS=$(FUZZ_SECONDS) ./scripts/run-fuzz.sh $(FUZZ_DIR) $(FUZZ_TARGETS)
 
 test-asan: deps-analysis
-	cmake -S . -B $(ASAN_DIR) $(CMAKE_FLAGS) $(CLANG_FLAGS) \
+	cmake -S . -B $(ASAN_DIR) $(SAN_CMAKE) \
 	    -DCMAKE_C_FLAGS="$(ASAN_FLAGS)" -DCMAKE_CXX_FLAGS="$(ASAN_FLAGS)" \
 	    -DCMAKE_EXE_LINKER_FLAGS="$(ASAN_FLAGS)" -DCMAKE_SHARED_LINKER_FLAGS="$(ASAN_FLAGS)"
 	cmake --build $(ASAN_DIR) -j $(JOBS)
@@ -69,10 +72,13 @@ test-asan: deps-analysis
 	    ctest --output-on-failure --timeout 900 -j $(JOBS)
 
 test-tsan: deps-analysis
-	cmake -S . -B $(TSAN_DIR) $(CMAKE_FLAGS) $(CLANG_FLAGS) \
+	cmake -S . -B $(TSAN_DIR) $(SAN_CMAKE) \
 	    -DCMAKE_C_FLAGS="$(TSAN_FLAGS)" -DCMAKE_CXX_FLAGS="$(TSAN_FLAGS)" \
 	    -DCMAKE_EXE_LINKER_FLAGS="$(TSAN_FLAGS)" -DCMAKE_SHARED_LINKER_FLAGS="$(TSAN_FLAGS)"
 	cmake --build $(TSAN_DIR) -j $(JOBS)
+	@# Debian's libraries are not built with ThreadSanitizer, so their locks are invisible to it:
+	@# accesses made inside them are ignored, and our hand-overs through them are marked in
+	@# src/core/handover_marks.h.
 	cd $(TSAN_DIR) && $(TEST_ENV) \
-	    TSAN_OPTIONS=suppressions=$(SAN_SUPP)/tsan.supp:halt_on_error=1:second_deadlock_stack=1 \
+	    TSAN_OPTIONS=suppressions=$(SAN_SUPP)/tsan.supp:halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1 \
 	    ctest --output-on-failure --timeout 900 -j $(JOBS)

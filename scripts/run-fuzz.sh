@@ -1,5 +1,6 @@
 #!/bin/sh
-# Runs each fuzz target for FUZZ_SECONDS (default 60) at the lowest priority, one after another.
+# Runs each fuzz target for FUZZ_SECONDS (default 60) at the lowest priority, one after another;
+# FUZZ_RUNS=N also stops a target after N executions, whichever comes first.
 # Corpora grow in FUZZ_CORPUS (outside the source tree); seeds come from tests/fixtures and fuzz/seeds.
 # Usage: run-fuzz.sh <build-fuzz folder> [target ...]   (targets without the fuzz_ prefix)
 set -eu
@@ -8,6 +9,7 @@ BUILD=$1
 shift
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 SECONDS_EACH=${FUZZ_SECONDS:-60}
+RUNS_EACH=${FUZZ_RUNS:--1}
 CORPUS=${FUZZ_CORPUS:-$HOME/.cache/tarsel-fuzz}
 FIX=$ROOT/tests/fixtures
 
@@ -66,7 +68,7 @@ for t in "$@"; do
     mkdir -p "$CORPUS/$t" "$CORPUS/$t-crashes"
     echo "== fuzz_$t for ${SECONDS_EACH}s (corpus $CORPUS/$t)"
     # shellcheck disable=SC2046
-    nice -n 19 "$BUILD/fuzz_$t" -max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=2048 \
+    nice -n 19 "$BUILD/fuzz_$t" -max_total_time="$SECONDS_EACH" -runs="$RUNS_EACH" -timeout=10 -rss_limit_mb=2048 \
         -print_final_stats=1 -artifact_prefix="$CORPUS/$t-crashes/" \
         "$CORPUS/$t" $(seeds "$t") || failed="$failed $t"
 done

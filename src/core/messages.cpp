@@ -1,7 +1,53 @@
 #include "messages.h"
 
-#include <QMetaObject>
+#include "handover_marks.h"
+#include "ui_thread_call.h"
+
+#include <QCoreApplication>
 #include <QThread>
+
+namespace
+{
+
+#ifdef TARSEL_TSAN
+// Marks the take-over when any event reaches any receiver, before the receiver reads it. It never
+// reads the event itself: Qt may deliver events whose sender wrote them on another thread.
+class PostedEventsMark : public QObject
+{
+public:
+    bool eventFilter(QObject *, QEvent *) override
+    {
+        MarkTakeOver(PostedEventsKey());
+        return false;
+    }
+};
+
+void InstallPostedEventsMark()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    auto *mark = new PostedEventsMark;
+    mark->setParent(app);
+    app->installEventFilter(mark);
+}
+Q_COREAPP_STARTUP_FUNCTION(InstallPostedEventsMark)
+#endif
+
+} // namespace
+
+// An event that is dropped unread (its receiver went first) is freed on another thread.
+TMessageEvent::~TMessageEvent()
+{
+    MarkTakeOver(PostedEventsKey());
+}
+
+void PostMessage(QObject *receiver, int message, int wParam, std::unique_ptr<TPayload> payload)
+{
+    if (!receiver)
+        return;
+    auto *event = new TMessageEvent(message, wParam, std::move(payload));
+    MarkHandOver(PostedEventsKey());
+    QCoreApplication::postEvent(receiver, event);
+}
 
 void SendMessage(QObject *receiver, TMessageEvent &event)
 {
@@ -12,11 +58,8 @@ void SendMessage(QObject *receiver, TMessageEvent &event)
         return;
     }
     QPointer<QObject> target(receiver);
-    QMetaObject::invokeMethod(
-        receiver,
-        [target, &event] {
-            if (target)
-                QCoreApplication::sendEvent(target, &event);
-        },
-        Qt::BlockingQueuedConnection);
+    RunOnUiThreadAndWait([target, &event] {
+        if (target)
+            QCoreApplication::sendEvent(target, &event);
+    });
 }

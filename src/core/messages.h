@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
 #include <QPointer>
@@ -43,6 +42,7 @@ public:
         : QEvent(static_cast<QEvent::Type>(message)), WParam(wParam), m_payload(std::move(payload))
     {
     }
+    ~TMessageEvent() override;
 
     const int WParam;
 
@@ -60,13 +60,7 @@ private:
 };
 
 // Hands a record to a receiver asynchronously; a receiver that is gone drops it (and frees it).
-inline void PostMessage(QObject *receiver, int message, int wParam,
-                        std::unique_ptr<TPayload> payload = nullptr)
-{
-    if (!receiver)
-        return;
-    QCoreApplication::postEvent(receiver, new TMessageEvent(message, wParam, std::move(payload)));
-}
+void PostMessage(QObject *receiver, int message, int wParam, std::unique_ptr<TPayload> payload = nullptr);
 
 // Hands the event to the receiver on its thread and waits until it has been handled; the event,
 // and so the record, stays the caller's.

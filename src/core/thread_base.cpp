@@ -1,7 +1,9 @@
 #include "thread_base.h"
 
+#include "handover_marks.h"
+#include "ui_thread_call.h"
+
 #include <QCoreApplication>
-#include <QMetaObject>
 
 #include <cstdio>
 
@@ -22,12 +24,32 @@ bool TWorkerThread::PauseUnlessTerminated(int ms)
 
 void TWorkerThread::run()
 {
-    ScopedFetchCanceller bind(m_canceller);
-    try {
-        Execute();
-    } catch (...) {
-        // A failure that escapes a worker ends that worker silently.
+    MarkTakeOver(this);
+    {
+        ScopedFetchCanceller bind(m_canceller);
+        try {
+            Execute();
+        } catch (...) {
+            // A failure that escapes a worker ends that worker silently.
+        }
     }
+    MarkHandOver(this);
+    MarkHandOver(PostedEventsKey()); // finished reaches queued slots through the event queue
+}
+
+void TWorkerThread::StartMarked()
+{
+    MarkHandOver(this);
+    start();
+}
+
+void TWorkerThread::DeleteWhenFinished()
+{
+    // finished comes from the worker's own thread; the slot runs on this object's thread.
+    connect(this, &QThread::finished, this, [this] {
+        MarkTakeOver(this);
+        deleteLater();
+    });
 }
 
 void TThreadBase::Execute()
@@ -57,7 +79,7 @@ TOneShotThread::TOneShotThread()
     // event loop, which does not exist: hand it to the application's thread.
     if (QCoreApplication *app = QCoreApplication::instance(); app && thread() != app->thread())
         moveToThread(app->thread());
-    connect(this, &QThread::finished, this, &QObject::deleteLater);
+    DeleteWhenFinished();
 }
 
 bool StopWorker(TThreadBase *worker, int timeoutMs)
@@ -68,20 +90,20 @@ bool StopWorker(TThreadBase *worker, int timeoutMs)
     worker->Canceller().cancel();
     worker->SetEvent();
     if (worker->wait(QDeadlineTimer(timeoutMs))) {
+        MarkTakeOver(worker);
         delete worker;
         return true;
     }
     std::fprintf(stderr, "tarsel: a worker did not stop within %d ms; left to end on its own\n", timeoutMs);
-    QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker->DeleteWhenFinished();
     return false;
 }
 
 void Synchronize(const std::function<void()> &fn)
 {
-    QCoreApplication *app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() == app->thread()) {
+    if (!QCoreApplication::instance()) {
         fn();
         return;
     }
-    QMetaObject::invokeMethod(app, fn, Qt::BlockingQueuedConnection);
+    RunOnUiThreadAndWait(fn);
 }

@@ -21,6 +21,10 @@ public:
     virtual void Terminate();
     bool Terminated() const { return m_terminated.load(std::memory_order_acquire); }
     FetchCanceller &Canceller() { return m_canceller; }
+    // start(), with what the starting thread wrote before it visible to ThreadSanitizer.
+    void StartMarked();
+    // Deletes this object on its own thread once the body has returned.
+    void DeleteWhenFinished();
 
 protected:
     TWorkerThread() = default;
@@ -48,7 +52,7 @@ public:
     ~TThreadBase() override;
     void SetEvent() { Event.set(); }
     void Terminate() override;
-    void Start() { start(); }
+    void Start() { StartMarked(); }
 
     ManualResetEvent Event{true};
 
@@ -100,7 +104,7 @@ protected:
 template <class T, class... Args> T *StartOneShot(Args &&...args)
 {
     T *worker = new T(std::forward<Args>(args)...);
-    worker->start();
+    worker->StartMarked();
     return worker;
 }
 

@@ -1,10 +1,10 @@
 #include "data_row.h"
 
 #include "messages.h"
+#include "ui_thread_call.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QMetaObject>
 
 #include <deque>
 #include <mutex>
@@ -84,8 +84,7 @@ void deliver()
 
 void scheduleDelivery()
 {
-    if (QCoreApplication *app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, &deliver, Qt::QueuedConnection);
+    RunOnUiThread(&deliver);
 }
 
 } // namespace

@@ -5,9 +5,9 @@
 #include "messages.h"
 #include "records.h"
 #include "stock_directory.h"
+#include "ui_thread_call.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
 
 namespace
 {
@@ -19,15 +19,12 @@ void postToPanel(const QPointer<QObject> &panel, std::unique_ptr<TPayload> paylo
     if (!app)
         return;
     auto holder = std::make_shared<std::unique_ptr<TPayload>>(std::move(payload));
-    QMetaObject::invokeMethod(
-        app,
-        [panel, holder] {
-            if (!panel)
-                return;
-            TMessageEvent event(WM_EYE_RESULT, 1, std::move(*holder));
-            QCoreApplication::sendEvent(panel, &event);
-        },
-        Qt::QueuedConnection);
+    RunOnUiThread([panel, holder] {
+        if (!panel)
+            return;
+        TMessageEvent event(WM_EYE_RESULT, 1, std::move(*holder));
+        QCoreApplication::sendEvent(panel, &event);
+    });
 }
 
 } // namespace

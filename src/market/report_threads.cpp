@@ -3,9 +3,9 @@
 #include "http_fetch.h"
 #include "report_reader.h"
 #include "report_request.h"
+#include "ui_thread_call.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
 
 namespace
 {
@@ -17,13 +17,10 @@ void RunForTarget(const QPointer<QObject> &target, std::function<void()> fn)
     QCoreApplication *app = QCoreApplication::instance();
     if (!app)
         return;
-    QMetaObject::invokeMethod(
-        app,
-        [target, fn = std::move(fn)] {
-            if (target)
-                fn();
-        },
-        Qt::QueuedConnection);
+    RunOnUiThread([target, fn = std::move(fn)] {
+        if (target)
+            fn();
+    });
 }
 
 } // namespace

@@ -2,9 +2,9 @@
 
 #include "search_html.h"
 #include "stock_code.h"
+#include "ui_thread_call.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
 
 namespace
 {
@@ -109,7 +109,7 @@ void TSearchThread::handOver(SearchPageStep::Kind kind, const QString &text)
         run();
         return;
     }
-    QMetaObject::invokeMethod(app, std::move(run), Qt::QueuedConnection);
+    RunOnUiThread(std::move(run));
     std::unique_lock lock(m_state->mutex);
     m_state->done.wait(lock, [&] { return m_state->handled >= ticket || Terminated(); });
 }

@@ -1,14 +1,6 @@
 #include "ddx_post.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
-
-void RunOnUiThread(std::function<void()> fn)
-{
-    QCoreApplication *app = QCoreApplication::instance();
-    if (app)
-        QMetaObject::invokeMethod(app, std::move(fn), Qt::QueuedConnection);
-}
 
 void PostToPanel(const QPointer<QObject> &target, int message, int wParam, std::unique_ptr<TPayload> payload)
 {

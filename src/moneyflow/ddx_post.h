@@ -2,6 +2,7 @@
 
 #include "messages.h"
 #include "records.h"
+#include "ui_thread_call.h"
 
 #include <QPointer>
 
@@ -25,6 +26,3 @@ struct TDDXRequestMark : TPayload {
 // nothing (and the record is freed). Safe from any thread; target was taken on the UI thread.
 void PostToPanel(const QPointer<QObject> &target, int message, int wParam,
                  std::unique_ptr<TPayload> payload = nullptr);
-
-// Runs fn on the user-interface thread later, without waiting.
-void RunOnUiThread(std::function<void()> fn);

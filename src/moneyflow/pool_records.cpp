@@ -1,7 +1,7 @@
 #include "pool_records.h"
+#include "ui_thread_call.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
 
 void PostPoolResult(const QPointer<QObject> &receiver, int wParam, std::unique_ptr<TPayload> record)
 {
@@ -9,12 +9,9 @@ void PostPoolResult(const QPointer<QObject> &receiver, int wParam, std::unique_p
     if (!app)
         return;
     auto event = std::make_shared<TMessageEvent>(WM_POOL_RESULT, wParam, std::move(record));
-    QMetaObject::invokeMethod(
-        app,
-        [receiver, event] {
-            // Already a queued call on the panel's thread: deliver at once, or drop when it is gone.
-            if (receiver)
-                QCoreApplication::sendEvent(receiver, event.get());
-        },
-        Qt::QueuedConnection);
+    RunOnUiThread([receiver, event] {
+        // Already a queued call on the panel's thread: deliver at once, or drop when it is gone.
+        if (receiver)
+            QCoreApplication::sendEvent(receiver, event.get());
+    });
 }

@@ -5,9 +5,9 @@
 #include "http_fetch.h"
 #include "messages.h"
 #include "records.h"
+#include "ui_thread_call.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
 
 TCodeThread::TCodeThread(QObject *editBox, const QString &code) : FHandle(editBox), FCode(code) {}
 
@@ -19,11 +19,8 @@ void TCodeThread::Execute()
     if (!app)
         return;
     // The edit box may be destroyed while the fetch runs: look at it only on its own thread.
-    QMetaObject::invokeMethod(
-        app,
-        [target = FHandle, payload] {
-            if (target)
-                PostMessage(target, WM_CODE_SUGGEST, 0, std::make_unique<TShortTextRecord>(payload));
-        },
-        Qt::QueuedConnection);
+    RunOnUiThread([target = FHandle, payload] {
+        if (target)
+            PostMessage(target, WM_CODE_SUGGEST, 0, std::make_unique<TShortTextRecord>(payload));
+    });
 }

@@ -4,12 +4,15 @@
 #include "messages.h"
 #include "records.h"
 #include "thread_base.h"
+#include "ui_thread_call.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
 
 #include <atomic>
 #include <random>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -146,6 +149,8 @@ private Q_SLOTS:
     void receiverKeepsRecord();
     void sendWaitsForHandler();
     void synchronizeRunsOnUiThread();
+    void uiThreadJobsKeepEachThreadsOrder();
+    void waitingCallerSeesTheJobsWrites();
 };
 
 void TestWorkers::stopWorkerWithNoWorker()
@@ -300,6 +305,48 @@ void TestWorkers::synchronizeRunsOnUiThread()
     QTRY_VERIFY_WITH_TIMEOUT(ranOn != nullptr, 3000);
     worker.join();
     QCOMPARE(ranOn, ui);
+}
+
+void TestWorkers::uiThreadJobsKeepEachThreadsOrder()
+{
+    constexpr int kJobs = 2000;
+    QThread *ui = QThread::currentThread();
+    std::vector<std::pair<int, int>> ran; // touched only on the user-interface thread
+    bool allOnUi = true;
+    auto queueJobs = [&](int thread) {
+        for (int i = 0; i < kJobs; ++i)
+            RunOnUiThread([&, thread, i] {
+                allOnUi = allOnUi && QThread::currentThread() == ui;
+                ran.emplace_back(thread, i);
+            });
+    };
+    std::thread first(queueJobs, 0);
+    std::thread second(queueJobs, 1);
+    first.join();
+    second.join();
+    QTRY_COMPARE_WITH_TIMEOUT(int(ran.size()), 2 * kJobs, 5000);
+    QVERIFY(allOnUi);
+    int next[2] = {0, 0};
+    for (const auto &[thread, i] : ran) {
+        QCOMPARE(i, next[thread]);
+        ++next[thread];
+    }
+}
+
+void TestWorkers::waitingCallerSeesTheJobsWrites()
+{
+    // Plain memory, no lock of the test's own: the wait itself must order the write before the read.
+    int written = 0;
+    std::atomic<int> seen{-1};
+    bool ran = false;
+    std::thread worker([&] {
+        ran = RunOnUiThreadAndWait([&] { written = 42; });
+        seen = written;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(seen.load() != -1, 3000);
+    worker.join();
+    QVERIFY(ran);
+    QCOMPARE(seen.load(), 42);
 }
 
 QTEST_GUILESS_MAIN(TestWorkers)

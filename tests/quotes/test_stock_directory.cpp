@@ -138,7 +138,7 @@ void TestStockDirectory::loaderSendsRefererAndFills()
     auto *loader = new TStockCodeThread(&dir);
     QCOMPARE(dir.Count(), 0); // emptied when the load begins
     QSignalSpy finished(loader, &QThread::finished);
-    loader->start();
+    loader->StartMarked();
     QVERIFY(finished.wait(5000));
 
     QCOMPARE(dir.Count(), 5);
@@ -160,7 +160,7 @@ void TestStockDirectory::failedLoadLeavesItEmpty()
     StockDirectory dir;
     auto *loader = new TStockCodeThread(&dir);
     QSignalSpy finished(loader, &QThread::finished);
-    loader->start();
+    loader->StartMarked();
     QVERIFY(finished.wait(5000));
     QCOMPARE(dir.Count(), 0);
     QCOMPARE(dir.NameOf("SH600000"), QString());

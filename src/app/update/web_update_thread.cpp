@@ -1,7 +1,7 @@
 #include "web_update_thread.h"
+#include "ui_thread_call.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
 
 TWebUpdateThread::TWebUpdateThread(WebUpdateInputs inputs, std::function<void()> closeMainWindow,
                                    ScriptStarter startScript)
@@ -19,5 +19,5 @@ void TWebUpdateThread::Execute()
     if (!FStartScript || !FStartScript(result.scriptPath, FInputs.programFolder))
         return;
     if (QCoreApplication *app = QCoreApplication::instance(); app && FCloseMainWindow)
-        QMetaObject::invokeMethod(app, FCloseMainWindow, Qt::QueuedConnection);
+        RunOnUiThread(FCloseMainWindow);
 }

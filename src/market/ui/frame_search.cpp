@@ -175,7 +175,7 @@ void TFrameSearch::StartSearch(const QString &code)
             self->applyStep(step);
     });
     m_thread = thread;
-    thread->start();
+    thread->StartMarked();
 }
 
 void TFrameSearch::StopSearch()

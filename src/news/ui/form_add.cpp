@@ -183,7 +183,7 @@ void TFormAdd::sButton1Click()
             FinishAdd(isFeed, title, address, folderId);
         },
         Qt::QueuedConnection);
-    check->start();
+    check->StartMarked();
 }
 
 void TFormAdd::FinishAdd(bool isFeed, const QString &title, const QString &address, int folderId)
