@@ -74,7 +74,8 @@ test-asan: deps-analysis
 test-tsan: deps-analysis
 	cmake -S . -B $(TSAN_DIR) $(SAN_CMAKE) \
 	    -DCMAKE_C_FLAGS="$(TSAN_FLAGS)" -DCMAKE_CXX_FLAGS="$(TSAN_FLAGS)" \
-	    -DCMAKE_EXE_LINKER_FLAGS="$(TSAN_FLAGS)" -DCMAKE_SHARED_LINKER_FLAGS="$(TSAN_FLAGS)"
+	    -DCMAKE_EXE_LINKER_FLAGS="$(TSAN_FLAGS) -Wl,--version-script=$(SAN_SUPP)/tsan-hide-clone.map" \
+	    -DCMAKE_SHARED_LINKER_FLAGS="$(TSAN_FLAGS)"
 	cmake --build $(TSAN_DIR) -j $(JOBS)
 	@# Debian's libraries are not built with ThreadSanitizer, so their locks are invisible to it:
 	@# accesses made inside them are ignored, and our hand-overs through them are marked in

@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <mutex>
+
 QStringList ParseStockDirectory(const QString &script)
 {
     static const QRegularExpression pattern(QStringLiteral(R"re(\["(.+?)"\])re"),
@@ -33,7 +35,7 @@ QString keyOf(const QString &text)
 
 void StockDirectory::Clear()
 {
-    QWriteLocker lock(&m_lock);
+    std::unique_lock lock(m_lock);
     m_lines.clear();
     m_nameByCode.clear();
     m_codeByName.clear();
@@ -41,13 +43,13 @@ void StockDirectory::Clear()
 
 void StockDirectory::Append(const QString &line)
 {
-    QWriteLocker lock(&m_lock);
+    std::unique_lock lock(m_lock);
     AppendLocked(line);
 }
 
 void StockDirectory::Append(const QStringList &lines)
 {
-    QWriteLocker lock(&m_lock);
+    std::unique_lock lock(m_lock);
     m_lines.reserve(m_lines.size() + lines.size());
     m_nameByCode.reserve(m_nameByCode.size() + lines.size());
     m_codeByName.reserve(m_codeByName.size() + lines.size());
@@ -74,25 +76,25 @@ void StockDirectory::AppendLocked(const QString &line)
 
 QString StockDirectory::NameOf(const QString &code) const
 {
-    QReadLocker lock(&m_lock);
+    std::shared_lock lock(m_lock);
     return m_nameByCode.value(keyOf(code));
 }
 
 QString StockDirectory::CodeOf(const QString &name) const
 {
-    QReadLocker lock(&m_lock);
+    std::shared_lock lock(m_lock);
     return m_codeByName.value(keyOf(name));
 }
 
 QStringList StockDirectory::Lines() const
 {
-    QReadLocker lock(&m_lock);
+    std::shared_lock lock(m_lock);
     return m_lines;
 }
 
 int StockDirectory::Count() const
 {
-    QReadLocker lock(&m_lock);
+    std::shared_lock lock(m_lock);
     return int(m_lines.size());
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <QHash>
-#include <QReadWriteLock>
 #include <QStringList>
+
+#include <shared_mutex>
 
 // Lines of the stock-code directory script: every ["…"] match becomes code "=" name, elements after
 // the second kept in the name as they stand (a three-element match keeps its quotes).
@@ -28,7 +29,7 @@ public:
 private:
     void AppendLocked(const QString &line);
 
-    mutable QReadWriteLock m_lock;
+    mutable std::shared_mutex m_lock;
     QStringList m_lines;
     QHash<QString, QString> m_nameByCode;
     QHash<QString, QString> m_codeByName;

@@ -341,8 +341,9 @@ void TestFavoritesPanel::renameFolderInPlace()
     editor->setText(QStringLiteral("O'Neil 组"));
     QTest::keyClick(editor, Qt::Key_Return);
     QTRY_VERIFY(fx.node(QStringLiteral("O'Neil 组")));
-    QCOMPARE(fx.store.dm().GetFieldValue(QStringLiteral("SELECT [Name] FROM [Type] WHERE ID=?"), {fx.b}),
-             QStringLiteral("O'Neil 组"));
+    // The tree shows the text at once; the store is written when the editor has closed.
+    QTRY_COMPARE(fx.store.dm().GetFieldValue(QStringLiteral("SELECT [Name] FROM [Type] WHERE ID=?"), {fx.b}),
+                 QVariant(QStringLiteral("O'Neil 组")));
     QVERIFY(!(fx.node(QStringLiteral("O'Neil 组"))->flags() & Qt::ItemIsEditable));
 }
 

@@ -10,6 +10,8 @@
 #include <QElapsedTimer>
 #include <QtTest>
 
+#include <mutex>
+
 using namespace news_test;
 
 namespace
@@ -243,18 +245,18 @@ void TestNewsWorkers::feedCycleStartsGroupsOfFive()
     for (int i = 1; i <= 12; ++i)
         addFeed(QStringLiteral("源%1").arg(i), QStringLiteral("http://127.0.0.1:1/%1.xml").arg(i));
     constexpr int kPause = 250;
-    QMutex mutex;
+    std::mutex mutex;
     QList<QPair<QString, qint64>> started;
     QElapsedTimer clock;
     clock.start();
     m_worker = StartWorker<TRssListThread>(&m_sink, 60000, kPause, [&](std::unique_ptr<TRssItem> item) {
-        QMutexLocker lock(&mutex);
+        std::lock_guard lock(mutex);
         started.append({item->Name.text(), clock.elapsed()});
     });
-    QTRY_VERIFY_WITH_TIMEOUT([&] { QMutexLocker lock(&mutex); return started.size() == 12; }(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT([&] { std::lock_guard lock(mutex); return started.size() == 12; }(), 10000);
     QVERIFY(StopWorker(m_worker));
     m_worker = nullptr;
-    QMutexLocker lock(&mutex);
+    std::lock_guard lock(mutex);
     for (int i = 0; i < 12; ++i) {
         QCOMPARE(started[i].first, QStringLiteral("源%1").arg(i + 1));
         // Group g (0, 1, 2) starts after g + 1 pauses; never earlier.

@@ -184,8 +184,10 @@ private Q_SLOTS:
         QAction *item = findItem(sheet.frame->pmMusic, caption);
         QVERIFY(item);
         item->trigger();
-        const QString expected = QString::fromUtf8(
-            QJsonDocument(QJsonArray{QJsonArray{fn, QString()}}).toJson(QJsonDocument::Compact));
+        // Built by append: compilers differ on whether QJsonArray{QJsonArray{…}} nests or copies.
+        QJsonArray pairs;
+        pairs.append(QJsonArray{fn, QString()});
+        const QString expected = QString::fromUtf8(QJsonDocument(pairs).toJson(QJsonDocument::Compact));
         QVERIFY(WaitUntil([&] { return played(sheet.frame->MyWeb) == expected; }, 5000));
     }
 

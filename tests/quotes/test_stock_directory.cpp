@@ -137,9 +137,11 @@ void TestStockDirectory::loaderSendsRefererAndFills()
 
     auto *loader = new TStockCodeThread(&dir);
     QCOMPARE(dir.Count(), 0); // emptied when the load begins
-    QSignalSpy finished(loader, &QThread::finished);
+    bool ended = false;
+    QObject here; // on this thread, so the slot runs here and not on the loader's thread
+    connect(loader, &QThread::finished, &here, [&] { ended = true; });
     loader->StartMarked();
-    QVERIFY(finished.wait(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(ended, 5000);
 
     QCOMPARE(dir.Count(), 5);
     QCOMPARE(dir.NameOf("SH601398"), QStringLiteral("工商银行"));
@@ -159,9 +161,11 @@ void TestStockDirectory::failedLoadLeavesItEmpty()
     srv.route("/js/stockCode.js", FixtureReply{.reset = true});
     StockDirectory dir;
     auto *loader = new TStockCodeThread(&dir);
-    QSignalSpy finished(loader, &QThread::finished);
+    bool ended = false;
+    QObject here; // on this thread, so the slot runs here and not on the loader's thread
+    connect(loader, &QThread::finished, &here, [&] { ended = true; });
     loader->StartMarked();
-    QVERIFY(finished.wait(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(ended, 5000);
     QCOMPARE(dir.Count(), 0);
     QCOMPARE(dir.NameOf("SH600000"), QString());
 }

@@ -3,11 +3,12 @@
 #include "fixture_connection.h"
 #include "fixture_state.h"
 
-#include <QDeadlineTimer>
-#include <QMutexLocker>
-#include <QSemaphore>
 #include <QTcpServer>
 #include <QThread>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 // The listening socket and every connection live on this thread; when its
 // event loop quits they are destroyed with it, which closes stalled clients.
@@ -20,7 +21,8 @@ public:
     quint16 launch()
     {
         start();
-        m_ready.acquire();
+        std::unique_lock lock(m_readyMutex);
+        m_readyCond.wait(lock, [this] { return m_ready; });
         return m_port;
     }
 
@@ -29,23 +31,34 @@ protected:
     {
         QTcpServer server;
         if (!server.listen(QHostAddress::LocalHost, m_wantedPort)) {
-            m_ready.release();
+            setReady(0);
             return;
         }
-        m_port = server.serverPort();
         QObject::connect(&server, &QTcpServer::newConnection, &server, [this, &server] {
             while (QTcpSocket *socket = server.nextPendingConnection())
                 new FixtureConnection(socket, m_state, &server);
         });
-        m_ready.release();
+        setReady(server.serverPort());
         exec();
     }
 
 private:
+    void setReady(quint16 port)
+    {
+        {
+            std::lock_guard lock(m_readyMutex);
+            m_port = port;
+            m_ready = true;
+        }
+        m_readyCond.notify_all();
+    }
+
     std::shared_ptr<State> m_state;
     quint16 m_wantedPort;
-    quint16 m_port = 0;
-    QSemaphore m_ready;
+    std::mutex m_readyMutex;
+    std::condition_variable m_readyCond;
+    quint16 m_port = 0; // guarded by m_readyMutex
+    bool m_ready = false;
 };
 
 FixtureServer::FixtureServer() : m_state(std::make_shared<State>()) {}
@@ -96,47 +109,43 @@ QString FixtureServer::baseUrl() const
 
 void FixtureServer::route(const QByteArray &target, const FixtureReply &reply)
 {
-    QMutexLocker lock(&m_state->mutex);
+    std::unique_lock lock(m_state->mutex);
     m_state->routes.insert(target, reply);
 }
 
 void FixtureServer::setFallback(const FixtureReply &reply)
 {
-    QMutexLocker lock(&m_state->mutex);
+    std::unique_lock lock(m_state->mutex);
     m_state->fallback = reply;
 }
 
 void FixtureServer::serveDirectory(const QString &root)
 {
-    QMutexLocker lock(&m_state->mutex);
+    std::unique_lock lock(m_state->mutex);
     m_state->root = root.size() > 1 && root.endsWith('/') ? root.chopped(1) : root;
 }
 
 QList<RecordedRequest> FixtureServer::requests() const
 {
-    QMutexLocker lock(&m_state->mutex);
+    std::unique_lock lock(m_state->mutex);
     return m_state->requests;
 }
 
 void FixtureServer::clearRequests()
 {
-    QMutexLocker lock(&m_state->mutex);
+    std::unique_lock lock(m_state->mutex);
     m_state->requests.clear();
 }
 
 bool FixtureServer::waitForRequests(int count, int timeoutMs) const
 {
-    QDeadlineTimer deadline(timeoutMs);
-    QMutexLocker lock(&m_state->mutex);
-    while (m_state->requests.size() < count) {
-        if (!m_state->requestRecorded.wait(&m_state->mutex, deadline))
-            return m_state->requests.size() >= count;
-    }
-    return true;
+    std::unique_lock lock(m_state->mutex);
+    return m_state->requestRecorded.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                             [&] { return m_state->requests.size() >= count; });
 }
 
 void FixtureServer::setRequestObserver(std::function<void(const RecordedRequest &)> observer)
 {
-    QMutexLocker lock(&m_state->mutex);
+    std::unique_lock lock(m_state->mutex);
     m_state->observer = std::move(observer);
 }

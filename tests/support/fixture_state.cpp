@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QMutexLocker>
 
 namespace
 {
@@ -82,10 +81,10 @@ void FixtureServer::State::record(const RecordedRequest &request)
 {
     std::function<void(const RecordedRequest &)> notify;
     {
-        QMutexLocker lock(&mutex);
+        std::lock_guard lock(mutex);
         requests.append(request);
         notify = observer;
-        requestRecorded.wakeAll();
+        requestRecorded.notify_all();
     }
     if (notify)
         notify(request);
@@ -98,7 +97,7 @@ FixtureReply FixtureServer::State::replyFor(const RecordedRequest &request) cons
     QString rootDir;
     FixtureReply otherwise;
     {
-        QMutexLocker lock(&mutex);
+        std::lock_guard lock(mutex);
         if (auto it = routes.constFind(target); it != routes.constEnd())
             return *it;
         if (auto it = routes.constFind(path); it != routes.constEnd())

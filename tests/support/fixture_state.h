@@ -6,12 +6,14 @@
 #include "fixture_server.h"
 
 #include <QHash>
-#include <QMutex>
-#include <QWaitCondition>
+
+#include <condition_variable>
+#include <mutex>
 
 struct FixtureServer::State {
-    mutable QMutex mutex;
-    mutable QWaitCondition requestRecorded;
+    // Standard locks rather than Qt's, so that ThreadSanitizer sees them.
+    mutable std::mutex mutex;
+    mutable std::condition_variable requestRecorded;
     QHash<QByteArray, FixtureReply> routes;
     FixtureReply fallback = defaultFallback();
     QString root;
