@@ -343,7 +343,7 @@ void TestFavoritesPanel::renameFolderInPlace()
     QTRY_VERIFY(fx.node(QStringLiteral("O'Neil 组")));
     // The tree shows the text at once; the store is written when the editor has closed.
     QTRY_COMPARE(fx.store.dm().GetFieldValue(QStringLiteral("SELECT [Name] FROM [Type] WHERE ID=?"), {fx.b}),
-                 QVariant(QStringLiteral("O'Neil 组")));
+                 QStringLiteral("O'Neil 组"));
     QVERIFY(!(fx.node(QStringLiteral("O'Neil 组"))->flags() & Qt::ItemIsEditable));
 }
 
