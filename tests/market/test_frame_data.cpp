@@ -51,14 +51,6 @@ QStringList rowsOf(const QTreeWidget *list, int columns = 3)
     return rows;
 }
 
-QStringList columnsOf(const QTreeWidget *list)
-{
-    QStringList captions;
-    for (int i = 0; i < list->columnCount(); ++i)
-        captions << list->headerItem()->text(i);
-    return captions;
-}
-
 } // namespace
 
 class TestFrameData : public QObject
