@@ -6,10 +6,10 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#ifdef TARSEL_TSAN
 namespace
 {
 
-#ifdef TARSEL_TSAN
 // Marks the take-over when any event reaches any receiver, before the receiver reads it. It never
 // reads the event itself: Qt may deliver events whose sender wrote them on another thread.
 class PostedEventsMark : public QObject
@@ -30,9 +30,9 @@ void InstallPostedEventsMark()
     app->installEventFilter(mark);
 }
 Q_COREAPP_STARTUP_FUNCTION(InstallPostedEventsMark)
-#endif
 
 } // namespace
+#endif
 
 // An event that is dropped unread (its receiver went first) is freed on another thread.
 TMessageEvent::~TMessageEvent()
