@@ -15,9 +15,6 @@ namespace
 // Hands the record over on the user-interface thread, where the guarded pointer cannot go stale.
 void postToPanel(const QPointer<QObject> &panel, std::unique_ptr<TPayload> payload)
 {
-    QCoreApplication *app = QCoreApplication::instance();
-    if (!app)
-        return;
     auto holder = std::make_shared<std::unique_ptr<TPayload>>(std::move(payload));
     RunOnUiThread([panel, holder] {
         if (!panel)

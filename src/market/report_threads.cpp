@@ -14,9 +14,6 @@ namespace
 // only on that thread, where it cannot go stale under us.
 void RunForTarget(const QPointer<QObject> &target, std::function<void()> fn)
 {
-    QCoreApplication *app = QCoreApplication::instance();
-    if (!app)
-        return;
     RunOnUiThread([target, fn = std::move(fn)] {
         if (target)
             fn();

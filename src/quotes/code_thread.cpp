@@ -7,17 +7,12 @@
 #include "records.h"
 #include "ui_thread_call.h"
 
-#include <QCoreApplication>
-
 TCodeThread::TCodeThread(QObject *editBox, const QString &code) : FHandle(editBox), FCode(code) {}
 
 void TCodeThread::Execute()
 {
     const QString body = HttpGetText(ServiceUrl(Service::EastmoneySuggest, SuggestRequestPath(FCode)));
     const QString payload = CutToGbkBytes(body, kSuggestPayloadBytes);
-    QCoreApplication *app = QCoreApplication::instance();
-    if (!app)
-        return;
     // The edit box may be destroyed while the fetch runs: look at it only on its own thread.
     RunOnUiThread([target = FHandle, payload] {
         if (target)

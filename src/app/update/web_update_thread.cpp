@@ -1,7 +1,6 @@
 #include "web_update_thread.h"
-#include "ui_thread_call.h"
 
-#include <QCoreApplication>
+#include "ui_thread_call.h"
 
 TWebUpdateThread::TWebUpdateThread(WebUpdateInputs inputs, std::function<void()> closeMainWindow,
                                    ScriptStarter startScript)
@@ -18,6 +17,6 @@ void TWebUpdateThread::Execute()
     // If the script cannot start, it stays beside the program and the program runs on.
     if (!FStartScript || !FStartScript(result.scriptPath, FInputs.programFolder))
         return;
-    if (QCoreApplication *app = QCoreApplication::instance(); app && FCloseMainWindow)
+    if (FCloseMainWindow)
         RunOnUiThread(FCloseMainWindow);
 }
