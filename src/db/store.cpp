@@ -1,16 +1,9 @@
 #include "store.h"
 
-#include "store_sql.h"
-
-#include <sqlite3.h>
+#include "store_detail.h"
 
 #include <QDate>
 #include <QDateTime>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QLoggingCategory>
-#include <QRandomGenerator>
 #include <QTime>
 
 #include <algorithm>
@@ -18,32 +11,23 @@
 
 Q_LOGGING_CATEGORY(lcStore, "tarsel.db")
 
+using namespace store_detail;
+
 TMyDm *MyDm = nullptr;
+
+bool store_detail::execScript(sqlite3 *db, const char *sql, QString *error)
+{
+    char *message = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK)
+        return true;
+    if (error)
+        *error = message ? QString::fromUtf8(message) : lastError(db);
+    sqlite3_free(message);
+    return false;
+}
 
 namespace
 {
-
-// Long enough to wait out another process's write, short enough not to freeze the window.
-constexpr int kBusyTimeoutMs = 1000;
-
-struct StmtDeleter {
-    void operator()(sqlite3_stmt *s) const { sqlite3_finalize(s); }
-};
-using Stmt = std::unique_ptr<sqlite3_stmt, StmtDeleter>;
-
-QString lastError(sqlite3 *db)
-{
-    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
-}
-
-// Reasons go inside a sentence that supplies its own full stop.
-QString asClause(QString reason)
-{
-    reason = reason.simplified();
-    while (reason.endsWith(QLatin1Char('.')) || reason.endsWith(QStringLiteral("。")))
-        reason.chop(1);
-    return reason;
-}
 
 // Skips blanks, semicolons and comments.
 const char *skipTrivia(const char *p, const char *end)
@@ -155,128 +139,6 @@ QVariant columnValue(sqlite3_stmt *stmt, int i)
     }
 }
 
-bool execScript(sqlite3 *db, const char *sql, QString *error)
-{
-    char *message = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK)
-        return true;
-    if (error)
-        *error = message ? QString::fromUtf8(message) : lastError(db);
-    sqlite3_free(message);
-    return false;
-}
-
-enum class KeyCheck { Ok, NotAStore, Busy, Failed };
-
-// Opens path with the key and reads the schema, which is where SQLCipher finds out whether the key
-// fits. *tables gets the number of schema objects. On anything but Ok, *db is left null.
-KeyCheck openKeyed(const QString &path, const QByteArray &password, sqlite3 **db, int *tables,
-                   QString *reason)
-{
-    *db = nullptr;
-    sqlite3 *conn = nullptr;
-    int rc = sqlite3_open_v2(QDir::toNativeSeparators(path).toUtf8().constData(), &conn,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_key(conn, password.constData(), static_cast<int>(password.size()));
-    if (rc != SQLITE_OK) {
-        *reason = lastError(conn);
-        sqlite3_close(conn);
-        return KeyCheck::Failed;
-    }
-    sqlite3_busy_timeout(conn, kBusyTimeoutMs);
-
-    sqlite3_stmt *raw = nullptr;
-    rc = sqlite3_prepare_v2(conn, "SELECT count(*) FROM sqlite_master", -1, &raw, nullptr);
-    Stmt stmt(raw);
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_step(stmt.get());
-        if (rc == SQLITE_ROW) {
-            *tables = sqlite3_column_int(stmt.get(), 0);
-            rc = SQLITE_OK;
-        }
-    }
-    if (rc != SQLITE_OK) {
-        *reason = lastError(conn);
-        stmt.reset();
-        sqlite3_close(conn);
-        switch (rc & 0xff) {
-        case SQLITE_NOTADB:
-            return KeyCheck::NotAStore;
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-            return KeyCheck::Busy;
-        default:
-            return KeyCheck::Failed;
-        }
-    }
-    *db = conn;
-    return KeyCheck::Ok;
-}
-
-void removeWithJournal(const QString &path)
-{
-    QFile::remove(path);
-    QFile::remove(path + QStringLiteral("-journal"));
-}
-
-// Builds a new store beside path under a temporary name and moves it into place only when it is
-// complete, so an interrupted first start never leaves a half-made store behind. Returns true also
-// when another process created path first.
-bool createStore(const QString &path, const QByteArray &password, QString *reason)
-{
-    const QFileInfo target(path);
-    const QString dir = target.absolutePath();
-    if (!QFileInfo(dir).isDir()) {
-        *reason = QStringLiteral("文件夹 %1 不存在").arg(QDir::toNativeSeparators(dir));
-        return false;
-    }
-
-    // Owner-only from the first byte; SQLite gives its journal the same mode.
-    QFile file;
-    for (int attempt = 0; attempt < 8 && !file.isOpen(); ++attempt) {
-        file.setFileName(dir + QStringLiteral("/.") + target.fileName() + QStringLiteral(".new-") +
-                         QString::number(QRandomGenerator::global()->generate64(), 16));
-        file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
-                  QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    }
-    if (!file.isOpen()) {
-        *reason = file.errorString();
-        return false;
-    }
-    const QString temp = file.fileName();
-    file.close();
-
-    sqlite3 *db = nullptr;
-    int tables = 0;
-    if (openKeyed(temp, password, &db, &tables, reason) != KeyCheck::Ok) {
-        removeWithJournal(temp);
-        return false;
-    }
-    const QByteArray version = "PRAGMA user_version = " + QByteArray::number(store_sql::kSchemaVersion) + ";";
-    const bool built = execScript(db, "BEGIN IMMEDIATE;", reason) &&
-                       execScript(db, store_sql::kSchema, reason) &&
-                       execScript(db, store_sql::kSeed, reason) &&
-                       execScript(db, version.constData(), reason) && execScript(db, "COMMIT;", reason);
-    if (!built)
-        execScript(db, "ROLLBACK;", nullptr);
-    sqlite3_close(db);
-    if (!built) {
-        removeWithJournal(temp);
-        return false;
-    }
-
-    // QFile::rename never replaces an existing file.
-    if (!QFile::rename(temp, path)) {
-        removeWithJournal(temp);
-        if (QFileInfo::exists(path))
-            return true;
-        *reason = QStringLiteral("无法写入文件夹 %1").arg(QDir::toNativeSeparators(dir));
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -316,81 +178,6 @@ void TDataSet::Close()
 }
 
 // ---------------------------------------------------------------------------------------------
-
-TMyDm::TMyDm() = default;
-
-TMyDm::~TMyDm()
-{
-    Disconnect();
-    if (MyDm == this)
-        MyDm = nullptr;
-}
-
-bool TMyDm::Open(const QString &path, const QByteArray &password, QString *error)
-{
-    std::lock_guard lock(m_lock);
-    Disconnect();
-
-    const QString name = QFileInfo(path).fileName();
-    const auto fail = [&](const QString &sentence) {
-        qCWarning(lcStore).noquote() << sentence;
-        if (error)
-            *error = sentence;
-        return false;
-    };
-
-    // SQLCipher treats an empty key as "no encryption"; a store is never written in the clear.
-    if (password.isEmpty())
-        return fail(QStringLiteral("数据库 %1 无法打开：没有设置数据库密码。").arg(name));
-
-    QString reason;
-    if (!QFileInfo::exists(path) && !createStore(path, password, &reason))
-        return fail(QStringLiteral("数据库 %1 无法创建：%2。").arg(name, asClause(reason)));
-
-    sqlite3 *db = nullptr;
-    int tables = 0;
-    switch (openKeyed(path, password, &db, &tables, &reason)) {
-    case KeyCheck::Ok:
-        break;
-    case KeyCheck::NotAStore:
-        return fail(QStringLiteral("数据库 %1 无法打开：密码错误或文件不是 Tarsel 的数据库。").arg(name));
-    case KeyCheck::Busy:
-        return fail(QStringLiteral("数据库 %1 无法打开：文件正被其他程序独占使用。").arg(name));
-    case KeyCheck::Failed:
-        return fail(QStringLiteral("数据库 %1 无法打开：%2。").arg(name, asClause(reason)));
-    }
-    // Every store this program makes has tables; an empty file is someone else's.
-    if (tables == 0) {
-        sqlite3_close(db);
-        return fail(QStringLiteral("数据库 %1 无法打开：密码错误或文件不是 Tarsel 的数据库。").arg(name));
-    }
-    m_db = db;
-    m_path = path;
-    return true;
-}
-
-bool TMyDm::IsConnected() const
-{
-    std::lock_guard lock(m_lock);
-    return m_db != nullptr;
-}
-
-QString TMyDm::FilePath() const
-{
-    std::lock_guard lock(m_lock);
-    return m_path;
-}
-
-void TMyDm::Disconnect()
-{
-    std::lock_guard lock(m_lock);
-    m_qry.Close();
-    if (m_db) {
-        sqlite3_close_v2(m_db);
-        m_db = nullptr;
-    }
-    m_path.clear();
-}
 
 TMyDm::Outcome TMyDm::run(const QString &sql, const QVariantList &params, TDataSet *rows)
 {
@@ -548,57 +335,4 @@ bool TMyDm::Transaction(const std::function<bool()> &body)
         qCWarning(lcStore).noquote() << "transaction not committed:" << error;
     undo();
     return false;
-}
-
-// ---------------------------------------------------------------------------------------------
-
-int ReadSetting(int cls)
-{
-    if (!MyDm)
-        return 1;
-    const auto row = MyDm->GetQuery(QStringLiteral("SELECT Width,Class FROM ReportTitle WHERE Class=? "
-                                                   "ORDER BY rowid LIMIT 1"),
-                                    {cls});
-    if (row->Eof())
-        return 1;
-    bool ok = false;
-    const int value = row->Field(0).toInt(&ok);
-    return ok ? value : 1;
-}
-
-QString ReadSettingName(int cls)
-{
-    if (!MyDm)
-        return {};
-    const auto row = MyDm->GetQuery(
-        QStringLiteral("SELECT [Name] FROM ReportTitle WHERE Class=? ORDER BY rowid LIMIT 1"), {cls});
-    return row->Eof() ? QString() : row->Field(0).toString();
-}
-
-bool SaveSetting(int value, int cls)
-{
-    TMyDm *dm = MyDm;
-    if (!dm)
-        return false;
-    return dm->Transaction([&] {
-        int updated = 0;
-        if (!dm->ExecuteSql(
-                QStringLiteral("UPDATE ReportTitle SET Width=? WHERE rowid="
-                               "(SELECT rowid FROM ReportTitle WHERE Class=? ORDER BY rowid LIMIT 1)"),
-                {value, cls}, &updated))
-            return false;
-        return updated > 0 ||
-               dm->ExecuteSql(QStringLiteral("INSERT INTO ReportTitle(Class,Width) VALUES (?,?)"),
-                              {cls, value});
-    });
-}
-
-bool UpdateSetting(int value, int cls)
-{
-    if (!MyDm)
-        return false;
-    int updated = 0;
-    return MyDm->ExecuteSql(QStringLiteral("UPDATE ReportTitle SET Width=? WHERE Class=?"), {value, cls},
-                            &updated) &&
-           updated > 0;
 }
