@@ -91,7 +91,7 @@ void createPanelIn(QWidget *sheet, const PanelFactory &factory)
 
 int ReadHotKey()
 {
-    if (!MyDm || !MyDm->IsConnected())
+    if (!StoreConnected())
         return ShortcutFromText(QStringLiteral("ALT+N"));
     TDataSet &ds = MyDm->GetDs(QStringLiteral("SELECT * FROM ReportTitle WHERE Class=? ORDER BY rowid"),
                                {int(SettingClass::HotKey)});

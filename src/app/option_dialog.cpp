@@ -134,7 +134,7 @@ TFormOption::TFormOption(OptionTargets targets, QWidget *parent)
 void TFormOption::fillEngines()
 {
     sListView1->clear();
-    if (!MyDm || !MyDm->IsConnected())
+    if (!StoreConnected())
         return;
     TDataSet &ds = MyDm->GetDs(QStringLiteral("SELECT * FROM Search ORDER BY rowid"));
     for (; !ds.Eof(); ds.Next()) {

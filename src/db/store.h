@@ -129,6 +129,9 @@ private:
 // The process-wide data module; null before start-up has made it.
 extern TMyDm *MyDm;
 
+// Whether there is a store to read and write; the program runs on without one.
+bool StoreConnected();
+
 // Numbered settings kept as ReportTitle rows (see setting_class.h for the numbers).
 // The Width of the class's first row; 1 when the class has no row, its Width is not a number, or
 // there is no store (the program runs on without one).

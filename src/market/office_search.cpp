@@ -5,7 +5,7 @@
 QStringList FindOfficeNames(const QString &text)
 {
     QStringList names;
-    if (!MyDm || !MyDm->IsConnected())
+    if (!StoreConnected())
         return names;
     QString sql = QStringLiteral("SELECT Name FROM Office WHERE 1=1");
     QVariantList params;

@@ -5,7 +5,7 @@
 QList<ReportOption> ReadReportOptions()
 {
     QList<ReportOption> options;
-    if (!MyDm || !MyDm->IsConnected())
+    if (!StoreConnected())
         return options;
     TDataSet &ds = MyDm->GetDs(QStringLiteral("SELECT [Type], [Name] FROM SysOption ORDER BY [Name], rowid"));
     for (ds.First(); !ds.Eof(); ds.Next())
@@ -17,7 +17,7 @@ QList<ReportOption> ReadReportOptions()
 
 QString ReportOptionCode(int type, const QString &name)
 {
-    if (!MyDm || !MyDm->IsConnected())
+    if (!StoreConnected())
         return QString();
     return MyDm
         ->GetFieldValue(QStringLiteral("SELECT Code FROM SysOption WHERE [Type]=? AND [Name]=?"),

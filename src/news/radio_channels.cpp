@@ -6,16 +6,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
-namespace
-{
-
-bool storeOpen()
-{
-    return MyDm && MyDm->IsConnected();
-}
-
-} // namespace
-
 QList<RadioGroup> GroupRadioChannels(const QList<RadioChannel> &rows)
 {
     QList<RadioGroup> groups;
@@ -30,7 +20,7 @@ QList<RadioGroup> GroupRadioChannels(const QList<RadioChannel> &rows)
 QList<RadioChannel> ReadRadioChannels()
 {
     QList<RadioChannel> rows;
-    if (!storeOpen())
+    if (!StoreConnected())
         return rows;
     // rowid keeps the table's own order within a group.
     TDataSet &ds = MyDm->GetDs(QStringLiteral("SELECT P, Cn, Fn FROM music ORDER BY P, rowid"));
@@ -42,7 +32,7 @@ QList<RadioChannel> ReadRadioChannels()
 
 QString FindChannelFn(const QString &name)
 {
-    if (!storeOpen())
+    if (!StoreConnected())
         return QString();
     return MyDm->GetFieldValue(QStringLiteral("SELECT Fn FROM music WHERE Cn=? ORDER BY rowid LIMIT 1"),
                                {name});

@@ -49,11 +49,6 @@ constexpr int kIconSearch = 18;
 // One batch of rows may keep the window busy this long; the rest follow in later batches.
 constexpr qint64 kBatchBudgetNs = 3'000'000;
 
-bool storeReady()
-{
-    return MyDm && MyDm->IsConnected();
-}
-
 QString encoded(const QString &text)
 {
     return QString::fromLatin1(QUrl::toPercentEncoding(text));
@@ -487,7 +482,7 @@ bool TFrameData::event(QEvent *e)
         return QWidget::event(e);
     auto *m = static_cast<TMessageEvent *>(e);
     std::unique_ptr<TDataRow> row = m->Take<TDataRow>();
-    if (!row || !storeReady())
+    if (!row || !StoreConnected())
         return true;
     const bool lower = m->WParam == 2 || m->WParam == 13;
     if (row->Request != (lower ? m_lowerRequest : m_request))

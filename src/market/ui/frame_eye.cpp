@@ -36,11 +36,6 @@ constexpr int kIconSearch = 18;
 constexpr int kCodeColumnWidth = 96;
 constexpr int kConditionSlack = 233 + (kCodeColumnWidth - 70);
 
-bool storeReady()
-{
-    return MyDm && MyDm->IsConnected();
-}
-
 // A page whose controls sit in one row, left to right.
 QHBoxLayout *rowOf(QWidget *page)
 {
@@ -247,7 +242,7 @@ void TFrameEye::SetupScreens()
 
 void TFrameEye::RestoreChoices()
 {
-    if (!storeReady())
+    if (!StoreConnected())
         return;
     QComboBox *names = sComboBox[9];
     std::unique_ptr<TDataSet> ds = MyDm->GetQuery(
@@ -321,7 +316,7 @@ void TFrameEye::ClearResults()
 
 void TFrameEye::sComboBoxChange(int number)
 {
-    if (number < 1 || number > kEyeComboCount || !storeReady())
+    if (number < 1 || number > kEyeComboCount || !StoreConnected())
         return;
     QComboBox *combo = sComboBox[size_t(number - 1)];
     int index = combo->currentIndex();
@@ -333,7 +328,7 @@ void TFrameEye::sComboBoxChange(int number)
 
 void TFrameEye::sRadioButtonClick()
 {
-    if (storeReady())
+    if (StoreConnected())
         MyDm->ExecuteSql(QStringLiteral("UPDATE Eye SET [Value]=? WHERE [Index]=1 AND [Type]=2"),
                          {CheckedRadio()});
 }

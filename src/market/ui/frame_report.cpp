@@ -178,7 +178,7 @@ TFrameReport::~TFrameReport()
 
 bool TFrameReport::HasStore() const
 {
-    return MyDm && MyDm->IsConnected();
+    return StoreConnected();
 }
 
 void TFrameReport::Init()

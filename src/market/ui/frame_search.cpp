@@ -105,7 +105,7 @@ void TFrameSearch::Init()
 
     UrlList.clear();
     OList.clear();
-    if (MyDm && MyDm->IsConnected()) {
+    if (StoreConnected()) {
         const auto rows = MyDm->GetQuery(QStringLiteral("SELECT * FROM Search ORDER BY ID"));
         for (; !rows->Eof(); rows->Next()) {
             UrlList.append(rows->FieldByName(QStringLiteral("Url")).toString());

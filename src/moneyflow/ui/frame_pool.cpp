@@ -66,11 +66,6 @@ public:
     }
 };
 
-bool storeReady()
-{
-    return MyDm && MyDm->IsConnected();
-}
-
 QPushButton *barButton(QWidget *bar, const QString &caption, int left, int width)
 {
     auto *button = new QPushButton(caption, bar);
@@ -163,7 +158,7 @@ void TFramePool::InitPool()
     sSplitter1->setSizes({qMax(100, height() - kBarHeight - kCardPaneHeight), kCardPaneHeight});
     // Laid out for the sheet the panel fills; the panel itself has no size of its own yet.
     const int available = parentWidget() ? qMax(width(), parentWidget()->width()) : width();
-    if (storeReady())
+    if (StoreConnected())
         SetupListColumns(sListView5, kListLayoutClass, 1, available);
     // The first page goes out at once; later pages wait for the pause.
     ++m_pageRequest;
@@ -185,7 +180,7 @@ void TFramePool::FillPoolTypes()
 {
     sComboBoxEx1->clear();
     m_captions.clear();
-    if (!storeReady())
+    if (!StoreConnected())
         return;
     for (const LayoutColumn &entry : ReadLayout(kPoolTypeClass)) {
         sComboBoxEx1->addItem(entry.caption);

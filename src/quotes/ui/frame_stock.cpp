@@ -137,7 +137,7 @@ void TFrameStock::LoadStocks()
         }
         ds.Close();
     }
-    if (codes.isEmpty() && !(MyDm && MyDm->IsConnected())) {
+    if (codes.isEmpty() && !StoreConnected()) {
         // Without a store the futures still show: they need nothing the user stored.
         static const struct {
             const char *code;
