@@ -74,7 +74,7 @@ private Q_SLOTS:
     void rankings();
     void marginOfOneDay();
     void marginHistoryPostsTheKindPassedIn();
-    void branchHistoryCutsLongNames();
+    void branchHistoryAsksByNameAndListsRows();
     void emptyRepliesPostNothing();
     void goneReceiverGetsNothing();
 
@@ -221,7 +221,7 @@ void TestDataThreads::marginHistoryPostsTheKindPassedIn()
     }
 }
 
-void TestDataThreads::branchHistoryCutsLongNames()
+void TestDataThreads::branchHistoryAsksByNameAndListsRows()
 {
     const QString branch = QStringLiteral("国信 泰然九路");
     const QByteArray target =
@@ -252,10 +252,19 @@ void TestDataThreads::goneReceiverGetsNothing()
 {
     m_srv->route("/SelfRanking.aspx", FixtureReply{.body = fixtureBytes("hexun/self_ranking.html"), .delayMs = 200});
     auto *gone = new Sink;
-    StartOneShot<TTradeStockThread>(gone, 1, -1, 3);
+    QPointer<TTradeStockThread> w = StartOneShot<TTradeStockThread>(gone, 1, -1, 3);
     delete gone;
+    // A new receiver, likely at the freed address: a post meant for the old one must not reach it.
+    auto next = std::make_unique<Sink>();
     QVERIFY(m_srv->waitForRequests(1, 5000));
-    QTest::qWait(400); // a post to the deleted receiver would crash here
+    QTRY_VERIFY_WITH_TIMEOUT(w.isNull(), 10000);
+    QCoreApplication::processEvents(); // a post to the deleted receiver would crash here
+    QCOMPARE(next->got, QStringList());
+    // The same answer to a receiver that stays brings rows.
+    QPointer<TTradeStockThread> again = StartOneShot<TTradeStockThread>(next.get(), 1, -1, 3);
+    QTRY_VERIFY_WITH_TIMEOUT(again.isNull(), 10000);
+    QCoreApplication::processEvents();
+    QVERIFY(!next->got.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestDataThreads)

@@ -153,8 +153,14 @@ void TestEyeThread::goneReceiverGetsNothing()
     auto *sink = new Sink;
     QPointer<TEyeThread> w = StartOneShot<TEyeThread>(sink, EyeScreenAddress(5, EyeChoices{}), 7);
     delete sink;
+    // A new receiver, likely at the freed address: a post meant for the old one must not reach it.
+    auto next = std::make_unique<Sink>();
     QTRY_VERIFY_WITH_TIMEOUT(w.isNull(), 10000);
     QCoreApplication::processEvents(); // the queued posts find no receiver and free their records
+    QCOMPARE(next->got, QStringList());
+    // The same answer to a receiver that stays brings rows.
+    runWorker(next.get(), EyeScreenAddress(5, EyeChoices{}), 7);
+    QVERIFY(!next->got.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestEyeThread)

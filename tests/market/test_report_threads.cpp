@@ -116,8 +116,14 @@ void TestReportThreads::goneReceiverGetsNothing()
     auto *receiver = new Sink;
     QPointer<TReportThread> w = StartOneShot<TReportThread>(receiver, 1, ReportTabRequestFor(7).address, 4);
     delete receiver;
+    // A new receiver, likely at the freed address: a post meant for the old one must not reach it.
+    auto next = std::make_unique<Sink>();
     QTRY_VERIFY_WITH_TIMEOUT(w.isNull(), 10000);
     QCoreApplication::processEvents(); // nothing reaches the deleted receiver
+    QCOMPARE(next->got, QStringList());
+    // The same answer to a receiver that stays brings rows.
+    runWorker<TReportThread>(next.get(), 1, ReportTabRequestFor(7).address, 4);
+    QVERIFY(!next->got.isEmpty());
 }
 
 void TestReportThreads::reportView_data()

@@ -222,10 +222,18 @@ void TestDdxThreads::goneReceiverGetsNothing()
 {
     m_srv->route("/", FixtureReply{.body = fixtureBytes("ddx/home.htm"), .delayMs = 200});
     auto *sink = new Sink;
-    StartOneShot<TDDXListThread>(sink, 0, 1);
+    QPointer<TDDXListThread> w = StartOneShot<TDDXListThread>(sink, 0, 1);
     delete sink; // the rows arrive for nobody and are freed
+    // A new receiver, likely at the freed address: a post meant for the old one must not reach it.
+    auto next = std::make_unique<Sink>();
     QVERIFY(m_srv->waitForRequests(1, 5000));
-    QTest::qWait(400);
+    QTRY_VERIFY_WITH_TIMEOUT(w.isNull(), 10000);
+    QCoreApplication::processEvents();
+    QCOMPARE(next->got, QStringList());
+    // The same answer to a receiver that stays: twelve rows and the end mark.
+    QPointer<TDDXListThread> again = StartOneShot<TDDXListThread>(next.get(), 0, 2);
+    QTRY_VERIFY_WITH_TIMEOUT(again.isNull(), 10000);
+    QTRY_COMPARE(next->got.size(), 13);
 }
 
 void TestDdxThreads::imageBytesReachTheSink()

@@ -201,9 +201,17 @@ void TestPoolThreads::goneReceiverGetsNothing()
     auto *receiver = new Sink;
     QPointer<TGetPoolThread> w = StartOneShot<TGetPoolThread>(receiver, 1, QString(), 1, 0, kCaptions);
     delete receiver; // the panel goes while the fetch runs
+    // A new receiver, likely at the freed address: a post meant for the old one must not reach it.
+    auto next = std::make_unique<Sink>();
     QTRY_VERIFY_WITH_TIMEOUT(w.isNull(), 10000);
     QCoreApplication::processEvents(); // would crash on a dangling receiver
     QCOMPARE(m_srv->requests().size(), 1);
+    QCOMPARE(next->got, QStringList());
+    // The same answer to a receiver that stays brings the page count and rows.
+    QPointer<TGetPoolThread> again = StartOneShot<TGetPoolThread>(next.get(), 1, QString(), 1, 0, kCaptions);
+    QTRY_VERIFY_WITH_TIMEOUT(again.isNull(), 10000);
+    QCoreApplication::processEvents();
+    QVERIFY(!next->got.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestPoolThreads)
