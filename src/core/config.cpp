@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include <cstdio>
+#include <utility>
 #include <memory>
 
 namespace
@@ -218,6 +219,12 @@ TarselConfig TarselConfig::load(const QString &iniPath)
     const QString fav = ini.value(QStringLiteral("Paths/Favorites")).toString().trimmed();
     if (!fav.isEmpty())
         c.favouritesFolder = fav.startsWith(QLatin1String("~/")) ? QDir::homePath() + fav.mid(1) : fav;
+    for (auto [key, into] :
+         {std::pair{"Paths/Firefox", &c.firefoxBookmarks}, std::pair{"Paths/Chrome", &c.chromeBookmarks},
+          std::pair{"Paths/Chromium", &c.chromiumBookmarks}}) {
+        const QString value = ini.value(QLatin1String(key)).toString().trimmed();
+        *into = value.startsWith(QLatin1String("~/")) ? QDir::homePath() + value.mid(1) : value;
+    }
     c.caFile = ini.value(QStringLiteral("Network/CaFile")).toString().trimmed();
     return c;
 }

@@ -61,6 +61,11 @@ public:
     QByteArray databasePassword;
     QByteArray updatePublicKey; // base64 Ed25519 public key; empty refuses every update
     QString favouritesFolder;
+    // [Paths] Firefox=, Chrome=, Chromium=: where each browser's bookmarks are read from instead of
+    // the usual place; "off" reads none.
+    QString firefoxBookmarks;
+    QString chromeBookmarks;
+    QString chromiumBookmarks;
     QString caFile;                 // extra trusted certificates (PEM); empty = the system's
     int receiveTimeoutSeconds = 15; // no byte for this long ends a fetch; tests shorten it
     // Watch-list quote sources in the order they are tried ([Quotes] Sources).

@@ -26,6 +26,24 @@ bool store_detail::execScript(sqlite3 *db, const char *sql, QString *error)
     return false;
 }
 
+QVariant store_detail::ColumnValue(sqlite3_stmt *stmt, int i)
+{
+    switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_INTEGER:
+        return QVariant(static_cast<qlonglong>(sqlite3_column_int64(stmt, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, i));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, i)),
+                                          sqlite3_column_bytes(stmt, i)));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, i)),
+                                   sqlite3_column_bytes(stmt, i)));
+    default:
+        return QVariant();
+    }
+}
+
 namespace
 {
 
@@ -118,24 +136,6 @@ int bindValue(sqlite3_stmt *stmt, int index, const QVariant &v)
         if (!v.canConvert<QString>())
             return SQLITE_MISMATCH;
         return bindText(stmt, index, v.toString());
-    }
-}
-
-QVariant columnValue(sqlite3_stmt *stmt, int i)
-{
-    switch (sqlite3_column_type(stmt, i)) {
-    case SQLITE_INTEGER:
-        return QVariant(static_cast<qlonglong>(sqlite3_column_int64(stmt, i)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(stmt, i));
-    case SQLITE_TEXT:
-        return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, i)),
-                                          sqlite3_column_bytes(stmt, i)));
-    case SQLITE_BLOB:
-        return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, i)),
-                                   sqlite3_column_bytes(stmt, i)));
-    default:
-        return QVariant();
     }
 }
 
@@ -237,7 +237,7 @@ TMyDm::Outcome TMyDm::run(const QString &sql, const QVariantList &params, TDataS
         QVariantList row;
         row.reserve(columns);
         for (int i = 0; i < columns; ++i)
-            row << columnValue(stmt.get(), i);
+            row << ColumnValue(stmt.get(), i);
         result.m_rows.push_back(std::move(row));
     }
     if (rc != SQLITE_DONE) {

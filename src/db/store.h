@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -131,6 +132,11 @@ extern TMyDm *MyDm;
 
 // Whether there is a store to read and write; the program runs on without one.
 bool StoreConnected();
+
+// The rows of one statement on another program's plain SQLite file, opened read-only; nothing,
+// and *error set to the reason, when it cannot be read.
+std::optional<QList<QVariantList>> QueryPlainFile(const QString &path, const QString &sql,
+                                                  QString *error = nullptr);
 
 // Numbered settings kept as ReportTitle rows (see setting_class.h for the numbers).
 // The Width of the class's first row; 1 when the class has no row, its Width is not a number, or

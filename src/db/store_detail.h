@@ -5,6 +5,7 @@
 
 #include <QLoggingCategory>
 #include <QString>
+#include <QVariant>
 
 #include <memory>
 
@@ -33,5 +34,7 @@ inline QString asClause(QString reason)
 }
 
 bool execScript(sqlite3 *db, const char *sql, QString *error);
+// The column's value as the data sets hold it.
+QVariant ColumnValue(sqlite3_stmt *stmt, int i);
 
 } // namespace store_detail

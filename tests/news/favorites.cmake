@@ -5,3 +5,4 @@ tarsel_add_test(test_favorites_model SOURCES test_favorites_model.cpp favorites_
 tarsel_add_test(test_favorites_panel SOURCES test_favorites_panel.cpp favorites_test_support.h
   LIBS tarsel_news_ui tarsel_test_support)
 set_tests_properties(test_favorites_panel PROPERTIES TIMEOUT 120)
+tarsel_add_test(test_favorites_browsers SOURCES test_favorites_browsers.cpp LIBS tarsel_news)

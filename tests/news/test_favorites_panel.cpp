@@ -22,6 +22,8 @@
 #include <QTreeWidgetItemIterator>
 #include <QtTest>
 
+#include <functional>
+
 using namespace favorites_test;
 
 namespace
@@ -94,7 +96,8 @@ struct Fixture {
     QList<TRssItem> started;
     QStringList opened;
 
-    explicit Fixture(const QString &ownBase = QStringLiteral("http://127.0.0.1:9/1/"))
+    explicit Fixture(const QString &ownBase = QStringLiteral("http://127.0.0.1:9/1/"),
+                     const std::function<void(TarselConfig &)> &configure = nullptr)
     {
         a = store.add(QStringLiteral("安邦"), 0, 0);
         b = store.add(QStringLiteral("B组"), 0, 0);
@@ -108,6 +111,10 @@ struct Fixture {
         TarselConfig c;
         c.ownServiceBase = ownBase;
         c.favouritesFolder = favourites.path();
+        // The browsers of the machine running the tests stay out of the tree.
+        c.firefoxBookmarks = c.chromeBookmarks = c.chromiumBookmarks = QStringLiteral("off");
+        if (configure)
+            configure(c);
         TarselConfig::install(c);
         Shell().navigateHome = [this](const QString &address) { opened << address; };
         panel = std::make_unique<TFrameFavorites>();
@@ -128,6 +135,7 @@ class TestFavoritesPanel : public QObject
 private Q_SLOTS:
     void buildsBothTrees();
     void noStore();
+    void browserBookmarksJoinTheFavourites();
     void feedItemsHangUnderTheirFeed();
     void search_data();
     void search();
@@ -162,6 +170,30 @@ void TestFavoritesPanel::buildsBothTrees()
     QCOMPARE(fx.panel->GetNodeById(fx.feed), fx.node(QStringLiteral("安邦财经")));
     QCOMPARE(fx.panel->GetNodeById(fx.a), fx.node(QStringLiteral("安邦")));
     QCOMPARE(fx.panel->GetNodeById(99999), nullptr);
+}
+
+void TestFavoritesPanel::browserBookmarksJoinTheFavourites()
+{
+    Fixture fx(QStringLiteral("http://127.0.0.1:9/1/"), [](TarselConfig &c) {
+        c.firefoxBookmarks = QStringLiteral(TARSEL_FIXTURES_DIR "/favorites/firefox");
+        c.chromiumBookmarks = QStringLiteral(TARSEL_FIXTURES_DIR "/favorites/chromium/Default/Bookmarks");
+    });
+    QTreeWidgetItem *root = fx.panel->sTreeView1->topLevelItem(1);
+    QCOMPARE(root->childCount(), 3);
+    QCOMPARE(root->child(1)->text(0), QStringLiteral("Firefox 书签"));
+    QCOMPARE(root->child(2)->text(0), QStringLiteral("Chromium 书签"));
+    QCOMPARE(
+        describe(root->child(2)),
+        QStringLiteral(
+            "Chromium "
+            "书签:9(书签栏:9(东方财富:0,交易所:9(上交所:0,https://www.szse.cn/:0)),其他书签:9(和讯:0))"));
+    // A bookmark opens like any favourite (its folders are collapsed, so it is expanded into view).
+    QTreeWidgetItem *sse = fx.node(QStringLiteral("上交所"));
+    QVERIFY(sse);
+    for (QTreeWidgetItem *up = sse->parent(); up; up = up->parent())
+        up->setExpanded(true);
+    press(fx.panel->sTreeView1, sse);
+    QCOMPARE(fx.opened.value(fx.opened.size() - 1), QStringLiteral("https://www.sse.com.cn/"));
 }
 
 void TestFavoritesPanel::noStore()

@@ -1,6 +1,7 @@
 #include "frame_favorites.h"
 
 #include "config.h"
+#include "favorites_browsers.h"
 #include "favorites_ie.h"
 #include "favorites_search.h"
 #include "favorites_store.h"
@@ -15,6 +16,7 @@
 
 #include <QAbstractItemDelegate>
 #include <QAction>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -190,6 +192,9 @@ void TFrameFavorites::BuildFavoritesTree()
 {
     QTreeWidgetItem *root = AddRoot(sTreeView1, QStringLiteral("IE收藏夹"), kPictureIeRoot);
     AddFavoriteEntries(root, ReadFavoritesFolder(TarselConfig::current().favouritesFolder));
+    // The bookmarks of the browsers on this machine, one folder each.
+    AddFavoriteEntries(root, ReadBrowserBookmarks(
+                                 ConfiguredBrowserBookmarkPaths(TarselConfig::current(), QDir::homePath())));
 }
 
 QTreeWidgetItem *TFrameFavorites::BlogRoot() const
