@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QWebEngineSettings>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWebEngineView>
@@ -308,6 +309,8 @@ void TestFrameData::branchHistoryQuery()
     QTreeWidgetItem *row = upper()->topLevelItem(1);
     QTest::mouseClick(upper()->viewport(), Qt::LeftButton, {}, upper()->visualItemRect(row).center());
     QVERIFY(WaitForPage(m_frame->MyWeb, m_srv->baseUrl() + "/1/qgqp.aspx?s=002230&d=2012-07-13"));
+    // A long detail page can be scrolled.
+    QVERIFY(m_frame->MyWeb->page()->settings()->testAttribute(QWebEngineSettings::ShowScrollBars));
 }
 
 void TestFrameData::rowsOfAnEarlierQueryAreDropped()

@@ -195,6 +195,7 @@ void TFrameData::Init()
     MarginBar->sDateEdit1->setDate(today.addDays(-1));
 
     MyWeb = NewWeb(sPanel1, QString());
+    WebPaneOf(MyWeb)->setScrollBarsShown(true); // long detail pages scroll
     sPanel1->hide();
     const int total = parentWidget() ? qMax(height(), parentWidget()->height()) : height();
     const int half = qMax(60, total / 2);
