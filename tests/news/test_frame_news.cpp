@@ -155,6 +155,12 @@ void TestFrameNews::liveRowsListedOnceNewestFirst()
     QCOMPARE(frame.sListView2->columnWidth(1), 400);
     QCOMPARE(frame.sListView2->columnWidth(2), 100);
     QCOMPARE(frame.sListView2->headerItem()->text(2), QStringLiteral("来源"));
+    // Rows 17 pixels high.
+    frame.resize(800, 600);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    for (int i = 0; i < frame.sListView2->topLevelItemCount(); ++i)
+        QCOMPARE(frame.sListView2->visualItemRect(frame.sListView2->topLevelItem(i)).height(), 17);
     // A header click does not re-sort, also after a reload.
     QVERIFY(!frame.sListView2->header()->sectionsClickable());
     frame.GetBlog();

@@ -18,6 +18,20 @@ namespace
 {
 constexpr int kPictureSize = 48;
 constexpr int kPictureCount = 5;
+constexpr int kRowHeight = 17;
+
+// Rows of one fixed height, as dense as the lists were laid out.
+class NewsRowDelegate : public GridLineDelegate
+{
+public:
+    using GridLineDelegate::GridLineDelegate;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize size = GridLineDelegate::sizeHint(option, index);
+        size.setHeight(kRowHeight);
+        return size;
+    }
+};
 
 } // namespace
 
@@ -30,7 +44,7 @@ void SetupNewsList(QTreeWidget *list)
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->setAlternatingRowColors(false);
-    list->setItemDelegate(new GridLineDelegate(list));
+    list->setItemDelegate(new NewsRowDelegate(list));
     list->setColumnCount(4);
     list->setHeaderLabels(
         {QStringLiteral("时间"), QStringLiteral("标题"), QStringLiteral("来源"), QString()});
