@@ -68,6 +68,7 @@ private Q_SLOTS:
     void autoShrinkAndRestore();
     void destructionStoresPlaceAndSize();
     void newestMessageFirstAndCloseHides();
+    void messagesCannotBeSelectedNorOpenWindows();
 
     void changedBlogPagePopsUpInMainWindow();
 
@@ -336,6 +337,28 @@ void TestFormMsg::newestMessageFirstAndCloseHides()
     ShowPopupMessage(QStringLiteral("第四条[丁]"));
     QVERIFY(form->isVisible());
     QVERIFY(WaitUntil([&] { return shownMessages(form->MyWeb).value(0) == QStringLiteral("第四条[丁]"); }));
+}
+
+void TestFormMsg::messagesCannotBeSelectedNorOpenWindows()
+{
+    ShowPopupMessage(QStringLiteral("不可选[甲]"));
+    TFormMsg *form = FormMsg;
+    QVERIFY(form);
+    QVERIFY(WaitUntil([&] { return shownMessages(form->MyWeb).size() == 1; }));
+    QVERIFY(WaitUntil([&] {
+        return RunJs(form->MyWeb, QStringLiteral("getComputedStyle(document.body).webkitUserSelect"))
+                   .toString() == QLatin1String("none");
+    }));
+    RunJs(form->MyWeb, QStringLiteral("window.keys='';document.addEventListener('keydown',"
+                                      "function(e){if(e.key.length==1)window.keys+=e.key;});"));
+    form->activateWindow();
+    QVERIFY(WaitUntil([&] { return form->MyWeb->focusProxy() != nullptr; }));
+    form->MyWeb->focusProxy()->setFocus();
+    QTest::keyClick(form->MyWeb->focusProxy(), Qt::Key_N, Qt::ControlModifier);
+    QTest::keyClick(form->MyWeb->focusProxy(), Qt::Key_A);
+    // The page saw the plain key but never the Ctrl+N.
+    QVERIFY(WaitUntil(
+        [&] { return RunJs(form->MyWeb, QStringLiteral("window.keys")).toString() == QLatin1String("a"); }));
 }
 
 void TestFormMsg::changedBlogPagePopsUpInMainWindow()

@@ -1,6 +1,8 @@
 #include "form_msg.h"
 
 #include "form_msg_rules.h"
+#include "frame_web.h"
+#include "pane_input_filter.h"
 #include "setting_class.h"
 #include "shell.h"
 #include "store.h"
@@ -94,6 +96,8 @@ TFormMsg::TFormMsg(QWidget *parent)
     MyWeb->setPage(new QWebEnginePage(TarselWebProfile(), MyWeb));
     MyWeb->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
     MyWeb->setContextMenuPolicy(Qt::NoContextMenu);
+    DisableTextSelection(MyWeb);
+    new PaneInputFilter(MyWeb); // swallows Ctrl+N
     connect(MyWeb, &QWebEngineView::loadFinished, this, [this] {
         if (m_pageReady)
             return;

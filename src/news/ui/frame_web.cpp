@@ -79,6 +79,13 @@ void TFrameWeb::setTextSelectable(bool selectable)
         scripts.insert(noTextSelectScript());
 }
 
+void DisableTextSelection(QWebEngineView *view)
+{
+    QWebEngineScriptCollection &scripts = view->page()->scripts();
+    if (scripts.find(kNoSelectScript).isEmpty())
+        scripts.insert(noTextSelectScript());
+}
+
 void TFrameWeb::setScrollBarsShown(bool shown)
 {
     MyWeb->page()->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, shown);

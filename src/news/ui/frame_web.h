@@ -31,6 +31,9 @@ public:
     QAction *N1; // 刷新
 };
 
+// Keeps the user from selecting text on any page the view shows.
+void DisableTextSelection(QWebEngineView *view);
+
 // Creates a plain page pane filling parent, opens the address and returns its browser.
 QWebEngineView *NewWeb(QWidget *parent, const QString &address);
 
