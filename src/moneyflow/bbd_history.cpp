@@ -2,7 +2,16 @@
 
 #include "quote_code.h"
 
+#include <algorithm>
 #include <cmath>
+
+int DateLabelStep(double plotWidth, int positions, double labelWidth)
+{
+    if (!(plotWidth > 0) || positions < 2 || !(labelWidth > 0) || !std::isfinite(plotWidth + labelWidth))
+        return 15;
+    const double perDay = plotWidth / (positions - 1);
+    return std::clamp(int(std::ceil(labelWidth / perDay)), 1, positions);
+}
 
 void TBbdHistory::Add(int section, int x, double value, const QString &text)
 {

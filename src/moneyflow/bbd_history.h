@@ -11,6 +11,11 @@
 // 3/4/5 three-, five- and ten-day BBD, 6 the index; up to 110 trading days.
 constexpr int kBbdHistoryDays = 110;
 
+// Every how many days a date goes under the history chart's axis: as many as fit side by side
+// when positions (0 to positions - 1) span plotWidth pixels and a date needs labelWidth.
+// 15 while the chart has no width yet.
+int DateLabelStep(double plotWidth, int positions, double labelWidth);
+
 class TBbdHistory
 {
 public:

@@ -18,8 +18,8 @@ using BbdLine = std::vector<BbdPoint>;
 // Adds the point unless one with its X is there already; true when added.
 inline bool AddUniqueX(BbdLine &line, BbdPoint point)
 {
-    const auto at = std::lower_bound(line.begin(), line.end(), point.x,
-                                     [](const BbdPoint &p, int x) { return p.x < x; });
+    const auto at =
+        std::lower_bound(line.begin(), line.end(), point.x, [](const BbdPoint &p, int x) { return p.x < x; });
     if (at != line.end() && at->x == point.x)
         return false;
     line.insert(at, std::move(point));
@@ -29,16 +29,15 @@ inline bool AddUniqueX(BbdLine &line, BbdPoint point)
 // Adds the point after every point of lower or equal X.
 inline void AddByX(BbdLine &line, BbdPoint point)
 {
-    const auto at = std::upper_bound(line.begin(), line.end(), point.x,
-                                     [](int x, const BbdPoint &p) { return x < p.x; });
+    const auto at =
+        std::upper_bound(line.begin(), line.end(), point.x, [](int x, const BbdPoint &p) { return x < p.x; });
     line.insert(at, std::move(point));
 }
 
-// The value at a position for a read-out: positions from 1 up to the point count count, the
-// first point and anything beyond read as 0.
+// The value at a position for a read-out; a position without a point reads as 0.
 inline double ReadoutValueAt(const BbdLine &line, int position)
 {
-    return position >= 1 && position < int(line.size()) ? line[size_t(position)].y : 0.0;
+    return position >= 0 && position < int(line.size()) ? line[size_t(position)].y : 0.0;
 }
 
 // Axis range from a line's values: whole part (toward zero) of the highest + 1 and of the

@@ -13,14 +13,12 @@ BbdReadoutDraw TBbdReadout::Move(const TBbdIntraday &day, double minuteX)
     const int a = int(std::lround(minuteX));
     const BbdLine &index = day.IndexLine();
     const BbdLine &bbd = day.BbdMinutes();
+    if (a < 0 || a >= kBbdMinutes || a >= int(index.size()))
+        return {};
     const double v = ReadoutValueAt(index, a);
     const double w = ReadoutValueAt(bbd, a);
-    if (a < 0 || a >= kBbdMinutes || v < LowestOf(index) || v > HighestOf(index))
-        return {};
-
-    BbdReadoutDraw shown{true, m_c1, m_c2};
     const QString netAmount = a < int(bbd.size()) ? bbd[size_t(a)].label : QString();
     m_c2 = QStringLiteral("净差: %1 净额: %2").arg(FormatFixed3(w), 6).arg(netAmount);
     m_c1 = QStringLiteral("时间: %1 指数: %2").arg(BbdMinuteLabels().at(a), 6).arg(FormatFixed2(v));
-    return shown;
+    return {true, m_c1, m_c2};
 }

@@ -4,9 +4,7 @@
 
 class TBbdIntraday;
 
-// The intraday chart's read-out at the pointer. It draws the two lines computed at the previous
-// pointer move, then computes the lines for the next one, so the text runs one move behind the
-// pointer (and the first move draws empty lines).
+// The intraday chart's read-out: the time, index, net BBD and net amount under the pointer.
 struct BbdReadoutDraw {
     bool draw = false;
     QString timeLine; // C1: "时间: … 指数: …", drawn 15 pixels above …
@@ -17,8 +15,7 @@ class TBbdReadout
 {
 public:
     // minuteX: the pointer's X on the minute axis (0 to 241). Nothing is drawn, and the kept lines
-    // stay, when the pointer is off the minute axis or the index value there lies outside the
-    // index line's lowest-to-highest span (so at the first minute, which reads as 0).
+    // stay, when the pointer is off the minute axis or over a minute the index has not reached.
     BbdReadoutDraw Move(const TBbdIntraday &day, double minuteX);
 
     const QString &C1() const { return m_c1; }

@@ -19,12 +19,14 @@ private Q_SLOTS:
     void markerWaitsForIndexLine();
     void axisRange_data();
     void axisRange();
-    void readoutRunsOneMoveBehind();
+    void readoutShowsValuesUnderPointer();
     void readoutNotDrawn_data();
     void readoutNotDrawn();
     void historyBars_data();
     void historyBars();
     void historyTitle();
+    void dateLabelStep_data();
+    void dateLabelStep();
 };
 
 void TestBbdModel::timeAxis()
@@ -132,34 +134,36 @@ void TestBbdModel::axisRange()
     QCOMPARE(r.max, max);
 }
 
-void TestBbdModel::readoutRunsOneMoveBehind()
+void TestBbdModel::readoutShowsValuesUnderPointer()
 {
     TBbdIntraday day;
     TBbdReadout readout;
-    // Right after start (no points) the first move draws empty lines.
-    BbdReadoutDraw d = readout.Move(day, 10);
-    QVERIFY(d.draw);
-    QVERIFY(d.timeLine.isEmpty() && d.bbdLine.isEmpty());
+    // Before any point there is nothing under the pointer.
+    QVERIFY(!readout.Move(day, 10).draw);
 
     for (int i = 0; i < 242; ++i) {
         day.AddIndex(i, 2000 + i * 0.5);
         day.AddBbd(i, i / 100.0 - 1, FormatFixed3(i * 2.5));
     }
-    d = readout.Move(day, 121.3);
+    BbdReadoutDraw d = readout.Move(day, 121.3);
     QVERIFY(d.draw);
-    // The lines of the first move, when there were no points yet.
-    QCOMPARE(d.timeLine, QString("时间:  09:40 指数: 0.00"));
-    QCOMPARE(d.bbdLine, QString("净差:  0.000 净额: "));
-    d = readout.Move(day, 130);
     QCOMPARE(d.timeLine, QString("时间:  13:00 指数: 2060.50"));
     QCOMPARE(d.bbdLine, QString("净差:  0.210 净额: 302.500"));
-    QCOMPARE(readout.C1(), QString("时间:  13:09 指数: 2065.00"));
+    d = readout.Move(day, 130);
+    QCOMPARE(d.timeLine, QString("时间:  13:09 指数: 2065.00"));
+    QCOMPARE(d.bbdLine, QString("净差:  0.300 净额: 325.000"));
+    QCOMPARE(readout.C1(), d.timeLine);
+    // The first minute reads its own values, not 0.
+    d = readout.Move(day, 0.2);
+    QVERIFY(d.draw);
+    QCOMPARE(d.timeLine, QString("时间:  09:30 指数: 2000.00"));
+    QCOMPARE(d.bbdLine, QString("净差: -1.000 净额: 0.000"));
 }
 
 void TestBbdModel::readoutNotDrawn_data()
 {
     QTest::addColumn<double>("x");
-    QTest::newRow("first minute reads 0") << 0.2;
+    QTest::newRow("past the last point") << 60.0;
     QTest::newRow("left of the axis") << -0.6;
     QTest::newRow("right of the axis") << 241.6;
     QTest::newRow("not a number") << qQNaN();
@@ -169,7 +173,7 @@ void TestBbdModel::readoutNotDrawn()
 {
     QFETCH(double, x);
     TBbdIntraday day;
-    for (int i = 0; i < 242; ++i)
+    for (int i = 0; i < 60; ++i)
         day.AddIndex(i, 2000 + i);
     TBbdReadout readout;
     readout.Move(day, 50);
@@ -198,7 +202,8 @@ void TestBbdModel::historyBars()
 void TestBbdModel::historyTitle()
 {
     TBbdHistory h;
-    QCOMPARE(h.TitleAt(3).value(), QString("时间：-- 净差:0.000 三日：0.000 五日：0.000 十日：0.000 指数：0.00"));
+    QCOMPARE(h.TitleAt(3).value(),
+             QString("时间：-- 净差:0.000 三日：0.000 五日：0.000 十日：0.000 指数：0.00"));
     for (int j = 0; j < 110; ++j) {
         h.Add(1, j, j * 0.1, QString());
         h.Add(2, j, 0, QString("201212%1").arg(j % 30 + 1, 2, 10, QChar('0')));
@@ -206,12 +211,37 @@ void TestBbdModel::historyTitle()
         h.Add(5, j, 1.2345, QString());
         h.Add(6, j, 2100 + j, QString());
     }
-    QCOMPARE(h.TitleAt(0.4).value(), QString("时间：2012-12-01 净差:0.000 三日：0.000 五日：0.000 十日：0.000 指数：0.00"));
-    QCOMPARE(h.TitleAt(5).value(), QString("时间：2012-12-06 净差:0.500 三日：-0.050 五日：0.000 十日：1.234 指数：2105.00"));
+    // The first day reads its own values, not 0.
+    QCOMPARE(h.TitleAt(0.4).value(),
+             QString("时间：2012-12-01 净差:0.000 三日：0.000 五日：0.000 十日：1.234 指数：2100.00"));
+    QCOMPARE(h.TitleAt(5).value(),
+             QString("时间：2012-12-06 净差:0.500 三日：-0.050 五日：0.000 十日：1.234 指数：2105.00"));
     QVERIFY(!h.TitleAt(-0.6));
     QVERIFY(!h.TitleAt(109.6));
     QVERIFY(h.TitleAt(109.4));
     QCOMPARE(TBbdHistory::IdleTitle(), QString("上证A股历史BBD走势"));
+}
+
+void TestBbdModel::dateLabelStep_data()
+{
+    QTest::addColumn<double>("plotWidth");
+    QTest::addColumn<double>("labelWidth");
+    QTest::addColumn<int>("step");
+    // 110 days: 109 gaps.
+    QTest::newRow("wide: a date every fifth day") << 1090.0 << 50.0 << 5;
+    QTest::newRow("exactly fits") << 1090.0 << 60.0 << 6;
+    QTest::newRow("narrow") << 436.0 << 60.0 << 15;
+    QTest::newRow("room for every day") << 10900.0 << 60.0 << 1;
+    QTest::newRow("no width yet") << 0.0 << 60.0 << 15;
+    QTest::newRow("far too narrow") << 1.0 << 60.0 << 110;
+}
+
+void TestBbdModel::dateLabelStep()
+{
+    QFETCH(double, plotWidth);
+    QFETCH(double, labelWidth);
+    QFETCH(int, step);
+    QCOMPARE(DateLabelStep(plotWidth, kBbdHistoryDays, labelWidth), step);
 }
 
 QTEST_GUILESS_MAIN(TestBbdModel)

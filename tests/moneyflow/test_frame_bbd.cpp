@@ -5,6 +5,7 @@
 #include "bbd_test_support.h"
 #include "bbd_time_axis.h"
 #include "frame_bbd.h"
+#include "legend_checks.h"
 #include "main_window.h"
 #include "records.h"
 #include "shell.h"
@@ -12,7 +13,10 @@
 #include "worker_registry.h"
 
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
+#include <QCheckBox>
+#include <QFontMetricsF>
 #include <QLineSeries>
 #include <QScatterSeries>
 #include <QTemporaryDir>
@@ -24,7 +28,8 @@ using namespace bbd_test;
 namespace
 {
 
-void post(QObject *to, int message, int wParam, double value = 0, const QString &text = QString(), int index = 0)
+void post(QObject *to, int message, int wParam, double value = 0, const QString &text = QString(),
+          int index = 0)
 {
     auto p = std::make_unique<TChartPoint>();
     p->Value = value;
@@ -73,6 +78,7 @@ private Q_SLOTS:
     void historyBarsAndLines();
     void intradayReadoutFollowsPointer();
     void historyReadoutInTitle();
+    void historyLegendRefitsAndDatesFit();
     void tabInMainWindow();
 
 private:
@@ -93,7 +99,8 @@ void TestFrameBbd::messagesDraw()
     f.PrepareIntradayChart();
     QCOMPARE(f.Chart1.chart->title(), QString("请稍等..."));
     postDay(&f);
-    auto title = std::make_unique<TShortTextRecord>(QStringLiteral("<font color=red>上证A股</font> BBD <b>1.23</b>"));
+    auto title =
+        std::make_unique<TShortTextRecord>(QStringLiteral("<font color=red>上证A股</font> BBD <b>1.23</b>"));
     PostMessage(&f, WM_BBD_DATA, 2, std::move(title));
     QCoreApplication::processEvents();
     QCOMPARE(f.Chart1.Series2->count(), 242);
@@ -158,7 +165,8 @@ void TestFrameBbd::historyBarsAndLines()
     QCOMPARE(f.Chart2.Series10->at(2), QPointF(2, 0));
     // Shown at start: bars, zero line and ten-day line; the others wait for their legend entry.
     QVERIFY(f.Chart2.Series13->isVisible());
-    QVERIFY(!f.Chart2.Series11->isVisible() && !f.Chart2.Series12->isVisible() && !f.Chart2.Series14->isVisible());
+    QVERIFY(!f.Chart2.Series11->isVisible() && !f.Chart2.Series12->isVisible() &&
+            !f.Chart2.Series14->isVisible());
 }
 
 void TestFrameBbd::intradayReadoutFollowsPointer()
@@ -169,9 +177,9 @@ void TestFrameBbd::intradayReadoutFollowsPointer()
     QVERIFY(QTest::qWaitForWindowExposed(&f));
     TBbdChartView *view = f.Chart1View;
     const QPoint at10 = viewPointOf(&f, view, f.Chart1.chart, f.Chart1.Series2, QPointF(10, 2000));
-    // Right after start the first move draws empty lines.
+    // Before any point there is nothing under the pointer.
     QTest::mouseMove(view->viewport(), at10);
-    QCOMPARE(view->ReadoutLines(), QStringList({QString(), QString()}));
+    QVERIFY(view->ReadoutLines().isEmpty());
 
     postDay(&f);
     settle();
@@ -179,7 +187,7 @@ void TestFrameBbd::intradayReadoutFollowsPointer()
     QTest::mouseMove(view->viewport(), at121);
     const QPoint at130 = viewPointOf(&f, view, f.Chart1.chart, f.Chart1.Series2, QPointF(130, 2000));
     QTest::mouseMove(view->viewport(), at130);
-    QCOMPARE(view->ReadoutLines(), QStringList({"净差:  0.210 净额: 121.000", "时间:  13:00 指数: 2060.50"}));
+    QCOMPARE(view->ReadoutLines(), QStringList({"净差:  0.300 净额: 130.000", "时间:  13:09 指数: 2065.00"}));
     QCOMPARE(view->ReadoutPoint(), at130 + QPoint(15, 0));
 
     QEvent leave(QEvent::Leave);
@@ -200,13 +208,71 @@ void TestFrameBbd::historyReadoutInTitle()
     }
     settle();
     TBbdChartView *view = f.Chart2View;
-    QTest::mouseMove(view->viewport(), viewPointOf(&f, view, f.Chart2.chart, f.Chart2.Series10, QPointF(0, 0)));
-    QCOMPARE(f.Chart2.chart->title(), QString("时间：2012-10-00 净差:0.000 三日：0.000 五日：0.000 十日：0.000 指数：0.00"));
-    QTest::mouseMove(view->viewport(), viewPointOf(&f, view, f.Chart2.chart, f.Chart2.Series10, QPointF(7, 0)));
-    QCOMPARE(f.Chart2.chart->title(), QString("时间：2012-10-07 净差:8.000 三日：0.000 五日：0.000 十日：0.000 指数：2107.00"));
+    QTest::mouseMove(view->viewport(),
+                     viewPointOf(&f, view, f.Chart2.chart, f.Chart2.Series10, QPointF(0, 0)));
+    QCOMPARE(f.Chart2.chart->title(),
+             QString("时间：2012-10-00 净差:1.000 三日：0.000 五日：0.000 十日：0.000 指数：2100.00"));
+    QTest::mouseMove(view->viewport(),
+                     viewPointOf(&f, view, f.Chart2.chart, f.Chart2.Series10, QPointF(7, 0)));
+    QCOMPARE(f.Chart2.chart->title(),
+             QString("时间：2012-10-07 净差:8.000 三日：0.000 五日：0.000 十日：0.000 指数：2107.00"));
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(view, &leave);
     QCOMPARE(f.Chart2.chart->title(), QString("上证A股历史BBD走势"));
+}
+
+void TestFrameBbd::historyLegendRefitsAndDatesFit()
+{
+    TFrameBBD f;
+    f.resize(900, 700);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    for (int j = 0; j < 110; ++j) {
+        post(&f, WM_BBD_HISTORY, 1, 1 + j * 0.01, QString(), j);
+        post(&f, WM_BBD_HISTORY, 2, 0, QStringLiteral("2012%1").arg(j + 1000), j);
+        post(&f, WM_BBD_HISTORY, 3, 50 + j, QString(), j); // three-day line, far above the rest
+        post(&f, WM_BBD_HISTORY, 5, j * 0.01, QString(), j);
+        post(&f, WM_BBD_HISTORY, 6, 2100 + j, QString(), j);
+    }
+    settle();
+
+    // The hidden three-day line takes no part in the range; its box brings it in and out.
+    QCheckBox *three = f.Legend2->Entry(QStringLiteral("三日BBD"));
+    QVERIFY(three && !three->isChecked());
+    QVERIFY2(f.Chart2.left->max() < 10, qPrintable(QString::number(f.Chart2.left->max())));
+    three->click();
+    QVERIFY(f.Chart2.Series11->isVisible());
+    QVERIFY(f.Chart2.left->max() >= 159);
+    three->click();
+    QVERIFY(!f.Chart2.Series11->isVisible());
+    QVERIFY(f.Chart2.left->max() < 10);
+    // The index scale shows with the index line only.
+    QVERIFY(!f.Chart2.right->isVisible());
+    f.Legend2->Entry(QStringLiteral("上证指数"))->click();
+    QVERIFY(f.Chart2.right->isVisible());
+    QVERIFY(f.Chart2.right->min() <= 2100 && f.Chart2.right->max() >= 2209);
+    QVERIFY(!f.Chart2.chart->legend()->isVisible()); // the check boxes stand in for it
+
+    // As many dates as fit side by side: more than every fifteenth day, none overlapping.
+    settle();
+    const QStringList dates = f.Chart2.bottom->categoriesLabels();
+    QVERIFY2(dates.size() > 8, qPrintable(dates.join(QLatin1Char(' '))));
+    const double width =
+        QFontMetricsF(f.Chart2.bottom->labelsFont()).horizontalAdvance(QStringLiteral("20121000"));
+    for (int i = 1; i < dates.size(); ++i) {
+        const double a =
+            f.Chart2.chart
+                ->mapToPosition(QPointF(f.Chart2.bottom->endValue(dates[i - 1]), 0), f.Chart2.Series10)
+                .x();
+        const double b =
+            f.Chart2.chart->mapToPosition(QPointF(f.Chart2.bottom->endValue(dates[i]), 0), f.Chart2.Series10)
+                .x();
+        QVERIFY2(b - a >= width, qPrintable(dates[i]));
+    }
+    // A narrower window shows fewer.
+    f.resize(500, 700);
+    settle();
+    QVERIFY(f.Chart2.bottom->categoriesLabels().size() < dates.size());
 }
 
 void TestFrameBbd::tabInMainWindow()
@@ -214,12 +280,13 @@ void TestFrameBbd::tabInMainWindow()
     m_srv.serveDirectory(QStringLiteral(TARSEL_FIXTURES_DIR "/gzvip"));
     m_srv.route(kIndexTarget, fixtureReply("tencent/flashdata/hushen/minute/sh000001.js?maxage=10"));
     const QDate today = QDate::currentDate();
-    m_srv.route(VelborArticleListPath().toUtf8(),
-                FixtureReply{.body = QStringLiteral("<li><a href=\"/s/today.html\">%1盘中同步分析提示</a></li>")
-                                         .arg(VelborDates(today).plain)
-                                         .toUtf8()});
+    m_srv.route(
+        VelborArticleListPath().toUtf8(),
+        FixtureReply{.body = QStringLiteral("<li><a href=\"/s/today.html\">%1盘中同步分析提示</a></li>")
+                                 .arg(VelborDates(today).plain)
+                                 .toUtf8()});
     m_srv.route("/s/today.html", FixtureReply{.body = QByteArray("<!-- 正文开始 -->10:001分钟高 13:305分钟低"
-                                                                  "<!-- 正文结束 -->")});
+                                                                 "<!-- 正文结束 -->")});
     RegisterBbdPanel();
 
     TFormTarsel window;
@@ -247,16 +314,19 @@ void TestFrameBbd::tabInMainWindow()
 
     // Both read-outs follow the pointer.
     TBbdChartView *v1 = f->Chart1View;
-    for (double x : {60.0, 61.0}) {
+    for (double x : {61.0, 60.0}) {
         QTest::mouseMove(v1->viewport(), viewPointOf(f, v1, f->Chart1.chart, f->Chart1.Series2,
                                                      QPointF(x, f->Chart1.Series2->at(60).y())));
     }
     QCOMPARE(v1->ReadoutLines().size(), 2);
-    QVERIFY2(v1->ReadoutLines().at(1).startsWith("时间:  10:30 指数: "), qPrintable(v1->ReadoutLines().at(1)));
+    QVERIFY2(v1->ReadoutLines().at(1).startsWith("时间:  10:30 指数: "),
+             qPrintable(v1->ReadoutLines().at(1)));
     QVERIFY(v1->ReadoutLines().at(0).startsWith("净差: "));
     TBbdChartView *v2 = f->Chart2View;
-    QTest::mouseMove(v2->viewport(), viewPointOf(f, v2, f->Chart2.chart, f->Chart2.Series10, QPointF(109, 0)));
-    QVERIFY2(f->Chart2.chart->title().startsWith("时间：2012-12-05 净差:"), qPrintable(f->Chart2.chart->title()));
+    QTest::mouseMove(v2->viewport(),
+                     viewPointOf(f, v2, f->Chart2.chart, f->Chart2.Series10, QPointF(109, 0)));
+    QVERIFY2(f->Chart2.chart->title().startsWith("时间：2012-12-05 净差:"),
+             qPrintable(f->Chart2.chart->title()));
 
     StopAllWorkers();
     QVERIFY(!RegisteredWorker(WorkerSlot::IndexBbd));

@@ -67,8 +67,9 @@ QImage triangle(const QColor &fill, bool down)
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(Qt::black, 1));
     p.setBrush(fill);
-    const QPolygonF shape = down ? QPolygonF({QPointF(1, 1), QPointF(size - 1, 1), QPointF(size / 2.0, size - 1)})
-                                 : QPolygonF({QPointF(size / 2.0, 1), QPointF(size - 1, size - 1), QPointF(1, size - 1)});
+    const QPolygonF shape =
+        down ? QPolygonF({QPointF(1, 1), QPointF(size - 1, 1), QPointF(size / 2.0, size - 1)})
+             : QPolygonF({QPointF(size / 2.0, 1), QPointF(size - 1, size - 1), QPointF(1, size - 1)});
     p.drawPolygon(shape);
     return image;
 }
@@ -93,28 +94,6 @@ QValueAxis *newValueAxis(QChart *chart, Qt::Alignment side, const QColor &line, 
     axis->setLabelFormat(QStringLiteral("%.2f"));
     chart->addAxis(axis, side);
     return axis;
-}
-
-// The legend works as a row of check boxes: a press on an entry shows or hides its series.
-void markLegendEntry(QLegendMarker *m)
-{
-    const bool shown = m->series()->isVisible();
-    QString name = m->series()->name();
-    m->setLabel((shown ? QStringLiteral("☑ ") : QStringLiteral("☐ ")) + name);
-    m->setVisible(true);
-}
-
-void makeLegendCheckable(QChart *chart)
-{
-    for (QLegendMarker *m : chart->legend()->markers()) {
-        if (m->series()->name().isEmpty())
-            continue;
-        markLegendEntry(m);
-        QObject::connect(m, &QLegendMarker::clicked, m, [m] {
-            m->series()->setVisible(!m->series()->isVisible());
-            markLegendEntry(m);
-        });
-    }
 }
 
 } // namespace
@@ -233,6 +212,5 @@ BbdHistoryChart CreateHistoryChart(const QWidget *styleFrom)
     attach(c.chart, c.Series14, c.bottom, c.right);
     for (QLineSeries *hidden : {c.Series11, c.Series12, c.Series14})
         hidden->setVisible(false);
-    makeLegendCheckable(c.chart);
     return c;
 }

@@ -2,6 +2,7 @@
 
 #include "bbd_chart_view.h"
 #include "bbd_thread.h"
+#include "legend_checks.h"
 #include "messages.h"
 #include "records.h"
 #include "sh_index_thread.h"
@@ -13,6 +14,7 @@
 #include <QBarSet>
 #include <QCategoryAxis>
 #include <QChart>
+#include <QFontMetricsF>
 #include <QLineSeries>
 #include <QScatterSeries>
 #include <QTimer>
@@ -20,6 +22,7 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <utility>
 
 TFrameBBD *FrameBBD = nullptr;
 
@@ -27,7 +30,6 @@ namespace
 {
 
 constexpr int kHistoryHeight = 231;
-constexpr int kDateLabelStep = 15; // a date under every fifteenth day: eight digits need room
 
 QList<QPointF> pointsOf(const BbdLine &line)
 {
@@ -43,13 +45,14 @@ void setRange(QValueAxis *axis, const BbdAxisRange &r)
     axis->setRange(r.min, r.max);
 }
 
-// Lowest and highest of several lines, as an axis range with some room.
-void fitHistoryAxis(QValueAxis *axis, std::initializer_list<const BbdLine *> lines)
+// Lowest and highest of the lines shown, as an axis range with some room; a hidden line takes
+// no part in the range.
+void fitHistoryAxis(QValueAxis *axis, std::initializer_list<std::pair<const BbdLine *, bool>> lines)
 {
     bool any = false;
     double lo = 0, hi = 0;
-    for (const BbdLine *line : lines) {
-        if (line->empty())
+    for (const auto &[line, shown] : lines) {
+        if (!shown || line->empty())
             continue;
         lo = any ? std::min(lo, LowestOf(*line)) : LowestOf(*line);
         hi = any ? std::max(hi, HighestOf(*line)) : HighestOf(*line);
@@ -85,6 +88,19 @@ TFrameBBD::TFrameBBD(QWidget *parent) : QWidget(parent)
     connect(Chart1View, &TBbdChartView::PointerLeft, this, &TFrameBBD::Chart1MouseLeave);
     connect(Chart2View, &TBbdChartView::PointerMoved, this, &TFrameBBD::Chart2MouseMove);
     connect(Chart2View, &TBbdChartView::PointerLeft, this, &TFrameBBD::Chart2MouseLeave);
+    connect(Chart2.chart, &QChart::plotAreaChanged, this, &TFrameBBD::LabelHistoryDates);
+
+    Legend2 = new TLegendChecks(Chart2View);
+    Legend2->AddEntry(Chart2.bars->label(), Chart2.bars->color(), true, [this](bool shown) {
+        Chart2.Series9->setVisible(shown);
+        FitHistoryAxes();
+    });
+    for (QLineSeries *line : {Chart2.Series11, Chart2.Series12, Chart2.Series13, Chart2.Series14}) {
+        Legend2->AddEntry(line->name(), line->color(), line->isVisible(), [this, line](bool shown) {
+            line->setVisible(shown);
+            FitHistoryAxes();
+        });
+    }
 
     m_flushTimer = new QTimer(this);
     m_flushTimer->setSingleShot(true);
@@ -249,17 +265,38 @@ void TFrameBBD::Flush()
     for (int k = 2; k <= 6; ++k)
         Chart2.Line(k)->replace(pointsOf(m_history.Section(k)));
 
+    m_dateStep = 0;
+    LabelHistoryDates();
+    FitHistoryAxes();
+}
+
+void TFrameBBD::LabelHistoryDates()
+{
     const BbdLine &dates = m_history.Section(2);
+    const QString widest = QStringLiteral("20000000");
+    const int step = DateLabelStep(Chart2.chart->plotArea().width(), kBbdHistoryDays,
+                                   QFontMetricsF(Chart2.bottom->labelsFont()).horizontalAdvance(widest) + 8);
+    if (step == m_dateStep)
+        return; // also ends the round trip through the plot area a new label can change
+    m_dateStep = step;
     for (const QString &label : Chart2.bottom->categoriesLabels())
         Chart2.bottom->remove(label);
     Chart2.bottom->setStartValue(-1);
-    for (size_t i = 0; i < dates.size(); i += kDateLabelStep) {
+    for (size_t i = 0; i < dates.size(); i += size_t(step)) {
         if (!dates[i].label.isEmpty() && !Chart2.bottom->categoriesLabels().contains(dates[i].label))
             Chart2.bottom->append(dates[i].label, dates[i].x);
     }
     Chart2.bottom->setRange(0, kBbdHistoryDays - 1);
-    fitHistoryAxis(Chart2.left, {&net, &m_history.Section(3), &m_history.Section(4), &m_history.Section(5)});
-    fitHistoryAxis(Chart2.right, {&m_history.Section(6)});
+}
+
+void TFrameBBD::FitHistoryAxes()
+{
+    fitHistoryAxis(Chart2.left, {{&m_history.Section(1), Chart2.Series9->isVisible()},
+                                 {&m_history.Section(3), Chart2.Series11->isVisible()},
+                                 {&m_history.Section(4), Chart2.Series12->isVisible()},
+                                 {&m_history.Section(5), Chart2.Series13->isVisible()}});
+    fitHistoryAxis(Chart2.right, {{&m_history.Section(6), Chart2.Series14->isVisible()}});
+    Chart2.right->setVisible(Chart2.Series14->isVisible()); // no scale for a line not shown
 }
 
 void TFrameBBD::Chart1MouseMove(QPoint at)

@@ -12,6 +12,7 @@
 
 class QTimer;
 class TBbdChartView;
+class TLegendChecks;
 class TBBDThread;
 class TMessageEvent;
 class TSHThread;
@@ -52,6 +53,7 @@ public:
     BbdHistoryChart Chart2;
     TBbdChartView *Chart1View = nullptr;
     TBbdChartView *Chart2View = nullptr;
+    TLegendChecks *Legend2 = nullptr; // the history chart's check boxes
 
 protected:
     bool event(QEvent *e) override;
@@ -62,6 +64,10 @@ private:
     void WMBbdHistory(TMessageEvent &m);
     void ScheduleFlush();
     void PublishBbdCount();
+    // Fits the history axes to the lines shown.
+    void FitHistoryAxes();
+    // Dates under as many days as fit side by side at the chart's width.
+    void LabelHistoryDates();
 
     TBbdIntraday m_day;
     TBbdHistory m_history;
@@ -74,6 +80,7 @@ private:
     bool m_markersDirty = false;
     bool m_historyDirty = false;
     QTimer *m_flushTimer = nullptr;
+    int m_dateStep = 0; // the spacing of the dates shown
 
     TSHThread *m_shThread = nullptr;
     TBBDThread *m_bbdThread = nullptr;
