@@ -17,11 +17,16 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWebEngineView>
+
+#include <atomic>
+#include <thread>
+#include <vector>
 
 Q_DECLARE_METATYPE(QList<RadioChannel>)
 
@@ -327,6 +332,45 @@ private Q_SLOTS:
         for (QWidget *w : QApplication::topLevelWidgets())
             if (w->objectName() == QStringLiteral("TarselBrowserWindow"))
                 w->close();
+    }
+
+    // A player page that failed to load is asked for again until it loads.
+    void failedPlayerPageIsAskedForAgain()
+    {
+        QVERIFY(FillMusicTable(m_dm, {{"电台", "有声", "fm1"}}));
+        m_srv.route("/1/Vidio2.aspx", FixtureReply{.status = 503});
+        VideoSheet sheet;
+        QVERIFY(WaitForRequest(m_srv, "/1/Vidio2.aspx"));
+        ServeSitePage(m_srv, "/1/Vidio2.aspx", QStringLiteral("1/Vidio2.aspx"));
+        QVERIFY(waitForPlayer(sheet.frame));
+        QVERIFY(RequestCount(m_srv, "/1/Vidio2.aspx") >= 2);
+        QVERIFY(sheet.frame->PlayChannel(QStringLiteral("有声")));
+    }
+
+    // Opened again and again on a busy machine, the tab loads its player page every time.
+    void playerPageLoadsEveryTimeUnderLoad()
+    {
+        QVERIFY(FillMusicTable(m_dm, {{"电台", "有声", "fm1"}}));
+        std::atomic<bool> stop{false};
+        std::vector<std::thread> burners;
+        for (unsigned i = 0; i < std::max(2u, std::thread::hardware_concurrency()); ++i)
+            burners.emplace_back([&stop] {
+                volatile unsigned spin = 0;
+                while (!stop.load(std::memory_order_relaxed))
+                    spin = spin + 1;
+            });
+        const auto joinBurners = qScopeGuard([&] {
+            stop = true;
+            for (std::thread &t : burners)
+                t.join();
+        });
+        for (int run = 0; run < 16; ++run) {
+            const int before = RequestCount(m_srv, "/1/Vidio2.aspx");
+            VideoSheet sheet;
+            QVERIFY2(WaitForRequest(m_srv, "/1/Vidio2.aspx", before + 1, 10000),
+                     qPrintable(QString::number(run)));
+            QVERIFY2(waitForPlayer(sheet.frame), qPrintable(QString::number(run)));
+        }
     }
 
     void tabIsPainted()

@@ -5,13 +5,19 @@
 #include "frame_web.h"
 #include "image_list.h"
 #include "radio_channels.h"
+#include "web_profile.h"
 
 #include <QAction>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
 #include <QWebEngineView>
+
+#include <algorithm>
 
 TFrameVidio *FrameVidio = nullptr;
 
@@ -20,6 +26,10 @@ namespace
 
 // Pictures of the shared image list.
 enum VidioIcon { kIconTv = 8, kIconPopOut = 31, kIconRadio = 39 };
+
+// How long the first load may take to start, and the longest pause between retries.
+constexpr int kFirstLoadWaitMs = 3000;
+constexpr int kMaxRetryPauseMs = 60000;
 
 QToolButton *addButton(QWidget *parent, QHBoxLayout *row, const char *name, const QString &caption, int icon)
 {
@@ -88,7 +98,40 @@ void TFrameVidio::Init()
     MyWeb = NewWeb(sPanel1, VidioAddress());
     // A failed load still leaves a document (the blank page); until then there is none.
     connect(MyWeb, &QWebEngineView::loadFinished, this, [this] { m_hasDocument = true; });
+    // A player page that failed to load (the pane shows the blank page instead) or never started
+    // is asked for again, after a pause that grows, until it has loaded once.
+    m_retry = new QTimer(this);
+    m_retry->setSingleShot(true);
+    connect(m_retry, &QTimer::timeout, this, &TFrameVidio::LoadPlayerAgain);
+    connect(MyWeb->page(), &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
+        if (m_playerLoaded || !IsPlayerAddress(info.url()))
+            return;
+        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+            m_retry->stop();
+        } else if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus) {
+            m_playerLoaded = true;
+        } else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus) {
+            m_retry->start(m_retryPauseMs);
+            m_retryPauseMs = std::min(m_retryPauseMs * 2, kMaxRetryPauseMs);
+        }
+    });
+    m_retry->start(kFirstLoadWaitMs);
     BuildRadioMenu();
+}
+
+void TFrameVidio::LoadPlayerAgain()
+{
+    if (m_playerLoaded || !MyWeb)
+        return;
+    if (TFrameWeb *pane = WebPaneOf(MyWeb))
+        pane->Go(VidioAddress());
+    // Should this one not start either, the watch goes on.
+    m_retry->start(std::max(m_retryPauseMs, kFirstLoadWaitMs));
+}
+
+bool TFrameVidio::IsPlayerAddress(const QUrl &url)
+{
+    return url.matches(BrowserUrl(VidioAddress()), QUrl::StripTrailingSlash | QUrl::NormalizePathSegments);
 }
 
 void TFrameVidio::BuildRadioMenu()

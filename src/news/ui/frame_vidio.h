@@ -3,7 +3,9 @@
 #include <QFrame>
 
 class QMenu;
+class QTimer;
 class QToolButton;
+class QUrl;
 class QWebEngineView;
 
 // The "视频" tab: the own service's player page, a radio menu built from the music table, the TV
@@ -39,7 +41,13 @@ public:
     bool HasDocument() const { return m_hasDocument; }
 
 private:
+    void LoadPlayerAgain();
+    static bool IsPlayerAddress(const QUrl &url);
+
     bool m_hasDocument = false;
+    bool m_playerLoaded = false; // the player page itself, not the blank page after a failure
+    QTimer *m_retry = nullptr;
+    int m_retryPauseMs = 1000;
 };
 
 extern TFrameVidio *FrameVidio;
