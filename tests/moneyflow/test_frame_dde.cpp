@@ -1,29 +1,35 @@
 // The DDX panel: ranking tabs and kinds, late results of superseded requests, the charts of one
 // stock from the fixture server, the pie, the read-outs and the snapshot buttons.
+#include "../quotes/modal_catcher.h"
 #include "config.h"
 #include "ddx_post.h"
 #include "ddx_test_support.h"
 #include "edit_ex.h"
-#include "../quotes/modal_catcher.h"
 #include "fixture_server.h"
 #include "frame_dde.h"
 #include "frame_image.h"
 #include "frame_web.h"
+#include "legend_checks.h"
 #include "messages.h"
 #include "records.h"
 #include "shell.h"
 #include "web_test_support.h"
 
+#include <QBarSeries>
 #include <QBarSet>
+#include <QCheckBox>
 #include <QLabel>
+#include <QLegend>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPieSeries>
+#include <QPieSlice>
 #include <QPushButton>
-#include <QToolButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTreeWidget>
+#include <QValueAxis>
 #include <QWebEngineView>
 #include <QtTest>
 
@@ -88,13 +94,17 @@ private Q_SLOTS:
     void pieOfTheLatestDifferences();
     void pointsOfAnEarlierStockAreDropped();
     void historyPageAndReadOut();
+    void historyLegendHidesSetsWithoutRoom();
     void queryRefusesABadCode();
     void snapshotButtonsAskTheService();
     void searchMenuOpensTheSearch();
 
 private:
     TFrameDDE *makePanel();
-    bool waitRows(int n) { return WaitUntil([&] { return m_frame->sListView3->topLevelItemCount() == n; }, 5000); }
+    bool waitRows(int n)
+    {
+        return WaitUntil([&] { return m_frame->sListView3->topLevelItemCount() == n; }, 5000);
+    }
 
     std::unique_ptr<FixtureServer> m_srv;
     TFrameDDE *m_frame = nullptr;
@@ -185,7 +195,8 @@ void TestFrameDde::tabChangeCaptionAndRequest_data()
     QTest::newRow("sector DDZ") << 1 << 2 << "DDZ"
                                 << QByteArray("/ListDataHandlerFive.ashx?x=3&type=5&r=0.34047505128371164");
     QTest::newRow("sector 特大单差") << 1 << 8 << "特大单差"
-                                 << QByteArray("/ListDataHandlerFive.ashx?x=9&type=5&r=0.34047505128371164");
+                                     << QByteArray(
+                                            "/ListDataHandlerFive.ashx?x=9&type=5&r=0.34047505128371164");
 }
 
 void TestFrameDde::tabChangeCaptionAndRequest()
@@ -196,7 +207,8 @@ void TestFrameDde::tabChangeCaptionAndRequest()
     QFETCH(QByteArray, target);
     makePanel();
     m_frame->sTabControl2Tabs->setCurrentIndex(kind);
-    QVERIFY(WaitForRequest(*m_srv, kind ? "/ListDataHandlerFive.ashx?x=1&type=5&r=0.34047505128371164" : "/"));
+    QVERIFY(
+        WaitForRequest(*m_srv, kind ? "/ListDataHandlerFive.ashx?x=1&type=5&r=0.34047505128371164" : "/"));
     const int before = RequestCount(*m_srv, target);
     m_frame->sTabControl1->setCurrentIndex(tab);
     QCOMPARE(m_frame->sListView3->topLevelItemCount(), 0);
@@ -221,7 +233,7 @@ void TestFrameDde::quickTabSwitchShowsOnlyTheLastTab()
 void TestFrameDde::lateRowsOfAnEarlierRequestAreDropped()
 {
     m_srv->route("/", FixtureReply{.stall = true});
-    makePanel(); // request 1
+    makePanel();                               // request 1
     m_frame->sTabControl1->setCurrentIndex(2); // request 2
     postRow(m_frame, 1, "SH600001", "9");
     postRow(m_frame, 2, "SH600002", "1");
@@ -272,7 +284,8 @@ void TestFrameDde::pageChangeWithoutStockLoadsNothing()
 
 void TestFrameDde::intradayChartsOfAStock()
 {
-    m_srv->route("/?_=1354113383691&list=sh600000", FixtureReply{.body = fixtureBytes("sina/hq_sh600000.txt")});
+    m_srv->route("/?_=1354113383691&list=sh600000",
+                 FixtureReply{.body = fixtureBytes("sina/hq_sh600000.txt")});
     m_srv->route("/script/DDE_fsdata.asp?num=1&code=SH600000",
                  FixtureReply{.body = fixtureBytes("ddx/fsdata1_SH600000.xml")});
     m_srv->route("/script/DDE_fsdata.asp?num=2&code=SH600000",
@@ -297,16 +310,21 @@ void TestFrameDde::intradayChartsOfAStock()
     QVERIFY(WaitForRequest(*m_srv, "/1/MyQuote.htm?code=SH600000"));
     QCOMPARE(m_frame->Web->MyWeb->contextMenuPolicy(), Qt::NoContextMenu);
 
-    // The read-out of the price line: drawn on the next move, like the original chart.
+    // The read-out shows the values under the pointer at once, the first point included, and
+    // nothing once the pointer has passed the last point.
     QChart *chart = m_frame->Chart1->chart();
-    const QPointF at = chart->mapToPosition(QPointF(10, m_frame->Series5->ValueAt(10)), m_frame->Series5->Series);
-    const QPoint pos = m_frame->Chart1->mapFromScene(chart->mapToScene(at));
-    m_frame->Chart1MouseMove(pos);
-    QCOMPARE(m_frame->C1, QStringLiteral("时间: %1 价格: %2 DDX：%3")
-                              .arg(m_frame->Series5->LabelAt(10), QString::number(m_frame->Series5->ValueAt(10), 'f', 2),
-                                   QString::number(m_frame->Series6->ValueAt(10), 'f', 3)));
-    m_frame->Chart1MouseMove(pos);
-    QCOMPARE(m_frame->Chart1->ReadOutText(), m_frame->C1);
+    const auto pointerAt = [&](double x) {
+        const QPointF at = chart->mapToPosition(QPointF(x, 10.0), m_frame->Series5->Series);
+        return m_frame->Chart1->mapFromScene(chart->mapToScene(at));
+    };
+    m_frame->Chart1MouseMove(pointerAt(10));
+    QCOMPARE(m_frame->Chart1->ReadOutText(), QStringLiteral("时间: 09:50 价格: 10.07 DDX：0.316"));
+    m_frame->Chart1MouseMove(pointerAt(0));
+    QCOMPARE(m_frame->Chart1->ReadOutText(), QStringLiteral("时间: 09:30 价格: 10.00 DDX：0.000"));
+    m_frame->Chart1MouseMove(pointerAt(121));
+    QCOMPARE(m_frame->Chart1->ReadOutText(), QStringLiteral("时间: 15:00 价格: 10.09 DDX：-0.003"));
+    m_frame->Chart1MouseMove(pointerAt(123));
+    QCOMPARE(m_frame->Chart1->ReadOutText(), QString());
 }
 
 void TestFrameDde::pieOfTheLatestDifferences()
@@ -324,7 +342,15 @@ void TestFrameDde::pieOfTheLatestDifferences()
     // The medium line has no points and adds no slice.
     QVERIFY(m_frame->PieValues == std::vector<qint64>({124, 0, -250}));
     QCOMPARE(m_frame->Series15->count(), 3);
-    QCOMPARE(m_frame->Series15->slices().at(0)->color(), QColor(Qt::red));
+    // Sizes carry no sign: the label does, and a negative slice takes its line's opposite colour.
+    const QList<QPieSlice *> slices = m_frame->Series15->slices();
+    QCOMPARE(slices.at(0)->label(), QStringLiteral("+124"));
+    QCOMPARE(slices.at(1)->label(), QStringLiteral("0"));
+    QCOMPARE(slices.at(2)->label(), QStringLiteral("-250"));
+    QVERIFY(slices.at(2)->isLabelVisible());
+    QCOMPARE(slices.at(0)->color(), QColor(Qt::red));
+    QCOMPARE(slices.at(1)->color(), QColor(0x00, 0xFF, 0x00));
+    QCOMPARE(slices.at(2)->color(), QColor(0x00, 0x7F, 0x00)); // the small orders' #FF80FF, inverted
 
     // The order read-out in the title, then back on leaving.
     QChart *chart = m_frame->Chart3->chart();
@@ -373,9 +399,11 @@ void TestFrameDde::historyPageAndReadOut()
     QCOMPARE(m_frame->Chart2Title(), QStringLiteral("最近30天历史数据"));
 
     QChart *chart = m_frame->Chart2->chart();
-    const QPointF at = chart->mapToPosition(QPointF(29, m_frame->Series1->ValueAt(29)), m_frame->Series1->Series);
+    const QPointF at =
+        chart->mapToPosition(QPointF(29, m_frame->Series1->ValueAt(29)), m_frame->Series1->Series);
     m_frame->Chart2MouseMove(m_frame->Chart2->mapFromScene(chart->mapToScene(at)));
-    QVERIFY2(m_frame->Chart2Title().startsWith(QStringLiteral("2012-12-05 价格：10.00")), qPrintable(m_frame->Chart2Title()));
+    QVERIFY2(m_frame->Chart2Title().startsWith(QStringLiteral("2012-12-05 价格：10.00")),
+             qPrintable(m_frame->Chart2Title()));
     QVERIFY(m_frame->Chart2Subtitle().startsWith(QStringLiteral("特大买：5.1%")));
     m_frame->Chart2MouseLeave();
     QCOMPARE(m_frame->Chart2Title(), QStringLiteral("最近30天历史数据"));
@@ -385,6 +413,55 @@ void TestFrameDde::historyPageAndReadOut()
     m_frame->LoadStock(QStringLiteral("SH600001"));
     QCOMPARE(m_frame->Series1->Count(), 0);
     QCOMPARE(m_frame->Series2->count(), 0);
+}
+
+void TestFrameDde::historyLegendHidesSetsWithoutRoom()
+{
+    m_srv->route("/script/getStockDatas.asp?code=SH600000",
+                 FixtureReply{.body = fixtureBytes("ddx/history_SH600000.js")});
+    makePanel();
+    m_frame->sPageControl1->setCurrentIndex(TFrameDDE::HistoryPage);
+    m_frame->sEdit1->setText(QStringLiteral("600000"));
+    m_frame->sButton3Click();
+    QVERIFY(WaitUntil([&] { return m_frame->Series1->Count() == 30; }, 5000));
+    QBarSeries *bars = qobject_cast<QBarSeries *>(m_frame->Chart2->chart()->series().value(0));
+    QVERIFY(bars);
+    auto *left = qobject_cast<QValueAxis *>(m_frame->Chart2->chart()->axes(Qt::Vertical, bars).value(0));
+    QVERIFY(left);
+
+    // DDZ (from -1.000 to 0.997) starts hidden: no bar slot, and the axis holds DDX and DDY
+    // (from -0.300 to 0.297) only.
+    QCheckBox *ddz = m_frame->Legend2->Entry(QStringLiteral("DDZ"));
+    QVERIFY(ddz && !ddz->isChecked());
+    QCOMPARE(bars->barSets(), QList<QBarSet *>({m_frame->Series2, m_frame->Series3}));
+    QVERIFY2(left->min() > -0.5 && left->max() < 0.5,
+             qPrintable(QStringLiteral("%1 %2").arg(left->min()).arg(left->max())));
+
+    ddz->click();
+    QCOMPARE(bars->barSets(), QList<QBarSet *>({m_frame->Series2, m_frame->Series3, m_frame->Series4}));
+    QVERIFY(left->min() <= -1.0 && left->max() >= 0.997);
+    QCOMPARE(m_frame->Series4->count(), 30);
+    if (qEnvironmentVariableIsSet("TARSEL_SHOT_DIR"))
+        m_frame->grab().save(qEnvironmentVariable("TARSEL_SHOT_DIR") + QStringLiteral("/ddx_history.png"));
+
+    // A set hidden and shown again goes back to its own place.
+    QCheckBox *ddx = m_frame->Legend2->Entry(QStringLiteral("DDX"));
+    QVERIFY(ddx->isChecked());
+    ddx->click();
+    QCOMPARE(bars->barSets(), QList<QBarSet *>({m_frame->Series3, m_frame->Series4}));
+    ddx->click();
+    QCOMPARE(bars->barSets(), QList<QBarSet *>({m_frame->Series2, m_frame->Series3, m_frame->Series4}));
+
+    // The price line's box hides the line and its scale.
+    QCheckBox *price = m_frame->Legend2->Entry(QStringLiteral("价格"));
+    price->click();
+    QVERIFY(!m_frame->Series1->Series->isVisible());
+    QVERIFY(!m_frame->Chart2->chart()->axes(Qt::Vertical, m_frame->Series1->Series).value(0)->isVisible());
+
+    // The order chart's legend is the same control: the price line starts cleared there.
+    QCheckBox *orderPrice = m_frame->Legend3->Entry(QStringLiteral("价格"));
+    QVERIFY(orderPrice && !orderPrice->isChecked());
+    QVERIFY(!m_frame->Chart3->chart()->legend()->isVisible());
 }
 
 void TestFrameDde::queryRefusesABadCode()
@@ -403,7 +480,8 @@ void TestFrameDde::queryRefusesABadCode()
 
 void TestFrameDde::snapshotButtonsAskTheService()
 {
-    m_srv->route("/1/stockimg.aspx?type=2&s=60%26x", FixtureReply{.body = fixtureBytes("tarsel_site/1/snapshot.gif")});
+    m_srv->route("/1/stockimg.aspx?type=2&s=60%26x",
+                 FixtureReply{.body = fixtureBytes("tarsel_site/1/snapshot.gif")});
     makePanel();
     QVERIFY(FrameImage);
     QCOMPARE(FrameImage->parentWidget(), m_frame->ImageHost);

@@ -12,6 +12,7 @@
 #include "frame_web.h"
 #include "stock_code.h"
 
+#include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
 #include <QPieSeries>
@@ -58,6 +59,10 @@ TFrameDDE::TFrameDDE(QWidget *parent) : QWidget(parent)
 TFrameDDE::~TFrameDDE()
 {
     qDeleteAll(m_pendingRows);
+    // Bar sets out of the series are ours.
+    for (QBarSet *set : {Series2, Series3, Series4})
+        if (!m_bars->barSets().contains(set))
+            delete set;
     if (FrameDDE == this)
         FrameDDE = nullptr;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 class QAction;
+class QBarSeries;
 class QBarSet;
 class QCategoryAxis;
 class QChart;
@@ -22,6 +23,7 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TFrameWeb;
+class TLegendChecks;
 class TsEditEx;
 class TDDXStockDataThread;
 
@@ -44,13 +46,13 @@ public:
 
     void sTabControl1Change(int index);
     void sTabControl2Change(int index);
-    void sButton3Click();           // 查询
+    void sButton3Click(); // 查询
     void sPageControl1Change(int index);
     void sListView3MouseDown(QTreeWidgetItem *row);
-    void N1Click();                 // 搜索
-    bool PopupAllowed() const;      // the menu opens on stock rankings only
-    void FullScreenClick();         // 全屏
-    void SnapshotClick(int type);   // 全赢 (2), 超赢 (1)
+    void N1Click();               // 搜索
+    bool PopupAllowed() const;    // the menu opens on stock rankings only
+    void FullScreenClick();       // 全屏
+    void SnapshotClick(int type); // 全赢 (2), 超赢 (1)
 
     // Read-outs, by pointer position in the chart's view.
     void Chart1MouseMove(const QPoint &pos);
@@ -66,7 +68,7 @@ public:
     qint32 StockRequest() const { return m_stockRequest; }
 
     QString MyCode;
-    QString C1;
+    QString C1; // the read-out under the pointer
 
     QWidget *sTabControl2 = nullptr; // holds the kind tabs, the ranking tabs and the list
     QTabBar *sTabControl2Tabs = nullptr;
@@ -92,7 +94,11 @@ public:
     std::unique_ptr<DdxLine> Series5, Series6, Series9, Series10, Series11, Series12, Series14, Series1;
     QBarSet *Series2 = nullptr;
     QBarSet *Series3 = nullptr;
-    QBarSet *Series4 = nullptr;
+    QBarSet *Series4 = nullptr; // hidden at start
+    // Shows or hides a history bar set (the legend's check box).
+    void ShowBarSet(QBarSet *set, bool shown);
+    TLegendChecks *Legend3 = nullptr;
+    TLegendChecks *Legend2 = nullptr;
     QStringList Series8; // each day's read-out line
     QPieSeries *Series15 = nullptr;
     std::vector<qint64> PieValues; // the slices as computed (the drawing uses their size)
@@ -121,6 +127,7 @@ private:
     void UpdateAxes();
     bool StockRankings() const;
 
+    QBarSeries *m_bars = nullptr; // the history bar sets shown
     QValueAxis *m_c1Left = nullptr, *m_c1Right = nullptr;
     QValueAxis *m_c3Left = nullptr, *m_c3Right = nullptr;
     QValueAxis *m_c2Left = nullptr, *m_c2Right = nullptr;

@@ -3,13 +3,13 @@
 #include "ddx_intraday_reader.h"
 #include "frame_dde_layout.h"
 #include "frame_web.h"
+#include "legend_checks.h"
 
-#include <QBarLegendMarker>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QCategoryAxis>
 #include <QChart>
-#include <QLegendMarker>
+#include <QCheckBox>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QPushButton>
@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 using namespace ddx_panel;
 
@@ -78,8 +79,11 @@ void fitAxis(QValueAxis *axis, const std::vector<double> &values)
     axis->setRange(min - room, max + room);
 }
 
+// A hidden line takes no part in its axis' range.
 void collect(std::vector<double> &into, const DdxLine &line)
 {
+    if (!line.Series->isVisible())
+        return;
     for (int i = 0; i < line.Count(); ++i)
         into.push_back(line.ValueAt(i));
 }
@@ -96,37 +100,31 @@ void labelAxis(QCategoryAxis *axis, const DdxLine &line, int step)
     }
 }
 
-// Legend entries with check boxes: a click hides or shows the series (bar sets turn clear).
-void makeLegendCheckable(QChart *chart)
-{
-    for (QLegendMarker *marker : chart->legend()->markers()) {
-        QObject::connect(marker, &QLegendMarker::clicked, marker, [marker] {
-            bool shown = true;
-            if (auto *bar = qobject_cast<QBarLegendMarker *>(marker)) {
-                QBarSet *set = bar->barset();
-                shown = set->brush().style() == Qt::NoBrush;
-                const QColor colour = set->property("colour").value<QColor>();
-                set->setBrush(shown ? QBrush(colour) : QBrush(Qt::NoBrush));
-                set->setPen(shown ? QPen(colour) : QPen(Qt::NoPen));
-            } else {
-                shown = !marker->series()->isVisible();
-                marker->series()->setVisible(shown);
-                marker->setVisible(true);
-            }
-            QFont font = marker->font();
-            font.setStrikeOut(!shown);
-            marker->setFont(font);
-        });
-    }
-}
-
-QBarSet *newBarSet(const QString &name, const QColor &colour, bool shown)
+QBarSet *newBarSet(const QString &name, const QColor &colour)
 {
     auto *set = new QBarSet(name);
-    set->setProperty("colour", colour);
-    set->setBrush(shown ? QBrush(colour) : QBrush(Qt::NoBrush));
-    set->setPen(shown ? QPen(colour) : QPen(Qt::NoPen));
+    set->setColor(colour);
+    set->setBorderColor(colour);
     return set;
+}
+
+// A legend entry per line: the check box shows or hides the line, then the axes are fitted anew.
+void addLineEntry(TLegendChecks *legend, QLineSeries *line, const std::function<void()> &refit)
+{
+    legend->AddEntry(line->name(), line->color(), line->isVisible(), [line, refit](bool shown) {
+        line->setVisible(shown);
+        refit();
+    });
+}
+
+QColor OppositeColour(const QColor &colour)
+{
+    return QColor(255 - colour.red(), 255 - colour.green(), 255 - colour.blue());
+}
+
+QString DdxPieLabel(qint64 value)
+{
+    return value > 0 ? QStringLiteral("+%1").arg(value) : QString::number(value);
 }
 
 QToolButton *barButton(QWidget *parent, const QString &caption)
@@ -227,8 +225,6 @@ void TFrameDDE::BuildCharts()
         attach(line->Series, m_c3Time, m_c3Left);
     attach(Series14->Series, m_c3Time, m_c3Right);
     Series14->Series->setVisible(false);
-    makeLegendCheckable(c3);
-    c3->legend()->markers(Series14->Series).value(0)->setVisible(true);
 
     QChart *c4 = Chart4->chart();
     Series15 = new QPieSeries;
@@ -244,34 +240,31 @@ void TFrameDDE::BuildCharts()
     m_c2Days = newLabelAxis(c2, -0.5, kHistoryDays - 0.5);
     m_c2Left = newValueAxis(c2, Qt::AlignLeft);
     m_c2Right = newValueAxis(c2, Qt::AlignRight);
-    auto *bars = new QBarSeries;
-    Series2 = newBarSet(QStringLiteral("DDX"), QColor(0xFF, 0x80, 0x00), true);
-    Series3 = newBarSet(QStringLiteral("DDY"), QColor(0xFF, 0x80, 0xFF), true);
-    Series4 = newBarSet(QStringLiteral("DDZ"), QColor(0x80, 0x00, 0x00), false);
-    bars->append({Series2, Series3, Series4});
-    c2->addSeries(bars);
-    attach(bars, m_c2Days, m_c2Left);
+    m_bars = new QBarSeries;
+    Series2 = newBarSet(QStringLiteral("DDX"), QColor(0xFF, 0x80, 0x00));
+    Series3 = newBarSet(QStringLiteral("DDY"), QColor(0xFF, 0x80, 0xFF));
+    Series4 = newBarSet(QStringLiteral("DDZ"), QColor(0x80, 0x00, 0x00));
+    // A hidden set is taken out of the series: it takes no bar slot and no part of the range.
+    m_bars->append({Series2, Series3});
+    c2->addSeries(m_bars);
+    attach(m_bars, m_c2Days, m_c2Left);
     Series1 = std::make_unique<DdxLine>(newLine(c2, QStringLiteral("价格"), price, 2));
     attach(Series1->Series, m_c2Days, m_c2Right);
-    makeLegendCheckable(c2);
-    // The hidden bar set starts struck through, like a cleared check box.
-    for (QLegendMarker *marker : c2->legend()->markers(bars)) {
-        if (static_cast<QBarLegendMarker *>(marker)->barset() == Series4) {
-            QFont font = marker->font();
-            font.setStrikeOut(true);
-            marker->setFont(font);
-        }
-    }
-    for (QLegendMarker *marker : c3->legend()->markers(Series14->Series)) {
-        QFont font = marker->font();
-        font.setStrikeOut(true);
-        marker->setFont(font);
-    }
 
     for (QChart *c : {c1, c3, c2}) {
         c->legend()->setAlignment(Qt::AlignTop);
         c->setMargins(QMargins(2, 2, 2, 2));
     }
+
+    const auto refit = [this] { UpdateAxes(); };
+    Legend3 = new TLegendChecks(Chart3);
+    for (DdxLine *line : {Series9.get(), Series10.get(), Series11.get(), Series12.get(), Series14.get()})
+        addLineEntry(Legend3, line->Series, refit);
+    Legend2 = new TLegendChecks(Chart2);
+    for (QBarSet *set : {Series2, Series3, Series4})
+        Legend2->AddEntry(set->label(), set->color(), set != Series4,
+                          [this, set](bool shown) { ShowBarSet(set, shown); });
+    addLineEntry(Legend2, Series1->Series, refit);
 
     Chart1->onMouseMove = [this](const QPoint &pos) { Chart1MouseMove(pos); };
     Chart1->onMouseLeave = [this] { Chart1->ShowReadOut(QString(), QPoint()); };
@@ -296,8 +289,9 @@ void TFrameDDE::UpdateAxes()
     v.clear();
     collect(v, *Series14);
     fitAxis(m_c3Right, v);
+    m_c3Right->setVisible(Series14->Series->isVisible()); // no scale for a line not shown
     v.clear();
-    for (const QBarSet *set : {Series2, Series3, Series4})
+    for (const QBarSet *set : m_bars->barSets())
         for (int i = 0; i < set->count(); ++i)
             v.push_back(set->at(i));
     if (!v.empty())
@@ -306,6 +300,7 @@ void TFrameDDE::UpdateAxes()
     v.clear();
     collect(v, *Series1);
     fitAxis(m_c2Right, v);
+    m_c2Right->setVisible(Series1->Series->isVisible());
 
     const int intraday = std::max(Series5->Count(), Series9->Count());
     m_c1Time->setRange(0, std::max(kIntradayRange, Series5->Count() - 1));
@@ -325,9 +320,33 @@ void TFrameDDE::BuildPie()
             continue;
         const qint64 value = DdxPieSlice(line->LastValue());
         PieValues.push_back(value);
-        // The pie draws sizes; a negative difference still takes its share of the circle.
-        QPieSlice *slice = Series15->append(QString(), double(std::llabs(value)));
-        slice->setColor(line->Series->color());
+        // The pie draws sizes, so the sign goes into the label, and a negative difference is
+        // drawn in the opposite of its line's colour.
+        QPieSlice *slice = Series15->append(DdxPieLabel(value), double(std::llabs(value)));
+        const QColor colour = line->Series->color();
+        slice->setColor(value < 0 ? OppositeColour(colour) : colour);
         slice->setBorderColor(Qt::white);
+        slice->setLabelVisible(true);
+        slice->setLabelPosition(QPieSlice::LabelInsideHorizontal);
     }
+}
+
+void TFrameDDE::ShowBarSet(QBarSet *set, bool shown)
+{
+    if (shown == m_bars->barSets().contains(set))
+        return;
+    if (!shown) {
+        m_bars->take(set);
+    } else {
+        // Back in its own place among the sets shown.
+        int at = 0;
+        for (QBarSet *s : {Series2, Series3, Series4}) {
+            if (s == set)
+                break;
+            if (m_bars->barSets().contains(s))
+                ++at;
+        }
+        m_bars->insert(at, set);
+    }
+    UpdateAxes();
 }

@@ -22,14 +22,15 @@ void TFrameDDE::Chart1MouseMove(const QPoint &pos)
 {
     const int i = PointerIndex(Chart1, Series5->Series, pos);
     const int j = PointerIndex(Chart1, Series6->Series, pos);
+    // Cleared first, so nothing of an earlier position stays where the pointer has no point.
+    Chart1->ShowReadOut(QString(), QPoint());
     if (i < 0 || i >= Series5->Count())
         return;
-    // The line kept from the previous move is drawn, then the new one is computed.
-    Chart1->ShowReadOut(C1, pos + QPoint(15, -15));
     const double ddx = j >= 0 && j < Series6->Count() ? Series6->ValueAt(j) : 0;
     C1 = QStringLiteral("时间: %1 价格: %2 DDX：%3")
              .arg(Series5->LabelAt(i), QString::number(Series5->ValueAt(i), 'f', 2),
                   QString::number(ddx, 'f', 3));
+    Chart1->ShowReadOut(C1, pos + QPoint(15, -15));
 }
 
 void TFrameDDE::Chart3MouseMove(const QPoint &pos)
