@@ -6,6 +6,7 @@
 #include "ddx_test_support.h"
 #include "edit_ex.h"
 #include "fixture_server.h"
+#include "flat_tabs.h"
 #include "frame_dde.h"
 #include "frame_image.h"
 #include "frame_web.h"
@@ -46,7 +47,7 @@ QStringList columnOf(const QTreeWidget *list, int column)
     return values;
 }
 
-QStringList tabsOf(const QTabBar *bar)
+QStringList tabsOf(const TFlatTabs *bar)
 {
     QStringList tabs;
     for (int i = 0; i < bar->count(); ++i)
@@ -84,6 +85,7 @@ private Q_SLOTS:
     void cleanup();
     void startsOnStockRankingsSortedByValue();
     void kindSwitchDropsAndRestoresTheSpeedTab();
+    void rankingTabsAllInViewAtDesignWidth();
     void tabChangeCaptionAndRequest_data();
     void tabChangeCaptionAndRequest();
     void quickTabSwitchShowsOnlyTheLastTab();
@@ -182,6 +184,32 @@ void TestFrameDde::kindSwitchDropsAndRestoresTheSpeedTab()
     QCOMPARE(m_frame->sTabControl1->count(), 10);
     QCOMPARE(m_frame->sTabControl1->tabText(9), QStringLiteral("DDX5分钟涨速"));
     QVERIFY(waitRows(12));
+}
+
+void TestFrameDde::rankingTabsAllInViewAtDesignWidth()
+{
+    makePanel();
+    m_frame->resize(451, 600);
+    QCoreApplication::processEvents();
+    TFlatTabs *tabs = m_frame->sTabControl1;
+    QCOMPARE(tabs->count(), 10);
+    // Flat buttons in rows: every tab in view, none behind scroll arrows.
+    for (int i = 0; i < tabs->count(); ++i) {
+        QToolButton *b = tabs->button(i);
+        QVERIFY(b->isVisible());
+        QVERIFY(b->autoRaise());
+        QVERIFY2(tabs->rect().contains(b->geometry()), qPrintable(tabs->tabText(i)));
+    }
+    QVERIFY(tabs->button(9)->y() > tabs->button(0)->y()); // more than one row at this width
+    QVERIFY(m_frame->sListView3->geometry().top() >= tabs->geometry().bottom());
+    QVERIFY(tabs->button(0)->isChecked());
+
+    const int before = RequestCount(*m_srv, "/");
+    tabs->button(9)->click();
+    QCOMPARE(tabs->currentIndex(), 9);
+    QVERIFY(tabs->button(9)->isChecked() && !tabs->button(0)->isChecked());
+    QCOMPARE(m_frame->sListView3->headerItem()->text(4), QStringLiteral("DDX5分钟涨速"));
+    QVERIFY(WaitForRequest(*m_srv, "/", before + 1));
 }
 
 void TestFrameDde::tabChangeCaptionAndRequest_data()

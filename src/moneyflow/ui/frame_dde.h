@@ -22,6 +22,7 @@ class QTabWidget;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TFlatTabs;
 class TFrameWeb;
 class TLegendChecks;
 class TsEditEx;
@@ -72,7 +73,7 @@ public:
 
     QWidget *sTabControl2 = nullptr; // holds the kind tabs, the ranking tabs and the list
     QTabBar *sTabControl2Tabs = nullptr;
-    QTabBar *sTabControl1 = nullptr;
+    TFlatTabs *sTabControl1 = nullptr;
     QTreeWidget *sListView3 = nullptr;
     QSplitter *m_splitter = nullptr;
     QWidget *sPanel1 = nullptr;

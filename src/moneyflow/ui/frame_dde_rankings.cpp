@@ -4,6 +4,7 @@
 #include "ddx_post.h"
 #include "ddx_rank_reader.h"
 #include "ddx_threads.h"
+#include "flat_tabs.h"
 #include "frame_dde_layout.h"
 #include "shell.h"
 
@@ -39,12 +40,9 @@ void TFrameDDE::BuildRankingArea()
     sTabControl2Tabs->setExpanding(false);
     box->addWidget(sTabControl2Tabs);
 
-    sTabControl1 = new QTabBar(sTabControl2);
+    // Flat buttons in as many rows as the width needs: every ranking stays in view.
+    sTabControl1 = new TFlatTabs(sTabControl2);
     sTabControl1->setObjectName(QStringLiteral("sTabControl1"));
-    sTabControl1->setShape(QTabBar::RoundedNorth);
-    sTabControl1->setDocumentMode(true);
-    sTabControl1->setExpanding(false);
-    sTabControl1->setUsesScrollButtons(true);
     for (const char *caption : kRankTabs)
         sTabControl1->addTab(QString::fromUtf8(caption));
     box->addWidget(sTabControl1);
@@ -74,6 +72,8 @@ void TFrameDDE::BuildRankingArea()
             sListView3->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     }
     sListView3->setContextMenuPolicy(Qt::CustomContextMenu);
+    // The list gives up its height first when the ranking tabs need more rows.
+    sListView3->setMinimumHeight(40);
     box->addWidget(sListView3, 1);
 
     pm = new QMenu(this);
@@ -81,7 +81,7 @@ void TFrameDDE::BuildRankingArea()
     N1 = pm->addAction(QStringLiteral("搜索"), this, &TFrameDDE::N1Click);
     N1->setObjectName(QStringLiteral("N1"));
 
-    connect(sTabControl1, &QTabBar::currentChanged, this, &TFrameDDE::sTabControl1Change);
+    connect(sTabControl1, &TFlatTabs::currentChanged, this, &TFrameDDE::sTabControl1Change);
     connect(sTabControl2Tabs, &QTabBar::currentChanged, this, &TFrameDDE::sTabControl2Change);
     connect(sListView3, &QTreeWidget::itemPressed, this,
             [this](QTreeWidgetItem *row) { sListView3MouseDown(row); });
