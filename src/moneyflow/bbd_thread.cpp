@@ -52,8 +52,12 @@ void TBBDThread::PostMinutes()
         if (!file.hasItems)
             return;
         const int held = m_linePoints ? m_linePoints->load(std::memory_order_acquire) : 0;
-        if (BbdLineNeedsClear(file.itemCount, held))
+        // The count alone misses a new day whose file is not much shorter than the line, so a
+        // changed first minute also starts the line again.
+        if (BbdLineNeedsClear(file.itemCount, held) || BbdFirstMinuteChanged(file, m_firstMinute))
             PostMessage(m_receiver, WM_BBD_DATA, 9);
+        if (!file.items.empty())
+            m_firstMinute = file.items.front();
         const int n = int(file.items.size());
         for (int i = 0; i < n; ++i) {
             if (Terminated())

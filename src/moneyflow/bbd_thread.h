@@ -1,11 +1,13 @@
 #pragma once
 
+#include "bbd_minute_file.h"
 #include "thread_base.h"
 
 #include <QObject>
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 // Feeds the intraday chart's BBD line and title from the level-2 site: reads the BBD page for the
 // addresses of its two data files (again every period until it names them, with "通讯故障!" as the
@@ -38,4 +40,5 @@ private:
     const int m_periodMs;
     const int m_retryMs;
     QString m_bbdAddress;
+    std::optional<BbdMinuteItem> m_firstMinute; // of the file last posted (worker thread only)
 };

@@ -14,7 +14,8 @@ private Q_SLOTS:
     void timeAxis();
     void minutePosition_data();
     void minutePosition();
-    void firstIndexValueOfMinuteStays();
+    void latestValueOfMinuteCounts();
+    void newDayClearsIndexAndMarkers();
     void markers();
     void markerWaitsForIndexLine();
     void axisRange_data();
@@ -63,18 +64,39 @@ void TestBbdModel::minutePosition()
     QCOMPARE(BbdMinutePosition(label), position);
 }
 
-void TestBbdModel::firstIndexValueOfMinuteStays()
+void TestBbdModel::latestValueOfMinuteCounts()
 {
     TBbdIntraday day;
     QVERIFY(day.AddIndex(0, 2000));
-    QVERIFY(!day.AddIndex(0, 2100));
+    QVERIFY(day.AddIndex(1, 2001));
+    QVERIFY(day.AddIndex(0, 2100));
+    QVERIFY(!day.AddIndex(0, 2100)); // the same value again changes nothing
     QVERIFY(day.AddBbd(0, 1, "1.000"));
-    QVERIFY(!day.AddBbd(0, 2, "2.000"));
-    QCOMPARE(day.IndexLine().front().y, 2000.0);
-    QCOMPARE(day.BbdMinutes().front().label, QString("1.000"));
+    QVERIFY(day.AddBbd(0, 1, "1.500")); // a new net amount alone is a change
+    QVERIFY(!day.AddBbd(0, 1, "1.500"));
+    QCOMPARE(day.IndexLine().size(), size_t(2));
+    QCOMPARE(day.IndexLine().front().y, 2100.0);
+    QCOMPARE(day.BbdMinutes().size(), size_t(1));
+    QCOMPARE(day.BbdMinutes().front().label, QString("1.500"));
     day.ClearBbd();
     QVERIFY(day.BbdMinutes().empty());
+    QCOMPARE(day.IndexLine().size(), size_t(2));
     QVERIFY(day.AddBbd(0, 2, "2.000"));
+}
+
+void TestBbdModel::newDayClearsIndexAndMarkers()
+{
+    TBbdIntraday day;
+    for (int i = 0; i < 242; ++i)
+        day.AddIndex(i, 2000 + i);
+    day.AddBbd(0, 1, "1.000");
+    QVERIFY(day.AddMarker(kMarkerHigh1, "13:00"));
+    day.ClearIndex();
+    QVERIFY(day.IndexLine().empty());
+    QCOMPARE(day.MarkerCount(kMarkerHigh1), 0);
+    QCOMPARE(day.BbdMinutes().size(), size_t(1)); // the BBD line has its own new-day signal
+    QVERIFY(day.AddIndex(0, 3000));
+    QCOMPARE(day.IndexLine().front().y, 3000.0);
 }
 
 void TestBbdModel::markers()
@@ -126,7 +148,7 @@ void TestBbdModel::axisRange()
     QFETCH(double, max);
     BbdLine line;
     for (int i = 0; i < values.size(); ++i)
-        AddUniqueX(line, BbdPoint{i, values[i], QString()});
+        SetAtX(line, BbdPoint{i, values[i], QString()});
     const BbdAxisRange r = AxisRangeOf(line);
     QCOMPARE(r.min, min);
     QCOMPARE(r.max, max);
