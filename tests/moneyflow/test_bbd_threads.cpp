@@ -22,6 +22,7 @@ private Q_SLOTS:
     void indexNewDayComesFirst();
     void bbdNewDayClearsFirst();
     void bbdChangedFirstMinuteClears();
+    void bbdHistoryRetriedUntilItArrives();
     void bbdErrorRetriesWithoutPosting();
     void bbdPageWithoutPathsReportsAndTriesAgain();
     void velborFindsTodaysArticle_data();
@@ -190,6 +191,28 @@ void TestBbdThreads::bbdChangedFirstMinuteClears()
     QCOMPARE(r.seen[size_t(clearAt) + 1].wParam, 3);
     QCOMPARE(r.seen[size_t(clearAt) + 1].index, 0);
     QCOMPARE(r.seen[size_t(clearAt) + 1].value, 0.0374);
+}
+
+// A failed history read is tried again; once read, it waits for the next close.
+void TestBbdThreads::bbdHistoryRetriedUntilItArrives()
+{
+    m_server->serveDirectory(QStringLiteral(TARSEL_FIXTURES_DIR "/gzvip"));
+    m_server->route(kHistoryTarget, FixtureReply{});
+    Recorder r;
+    auto *worker = StartWorker<TBBDThread>(&r, nullptr, 50, 50);
+    QVERIFY(r.waitFor([&] { return requestsTo(kHistoryTarget) >= 3; }));
+    QCOMPARE(r.count(WM_BBD_HISTORY, 0), 0); // nothing read: the chart keeps what it has
+    m_server->route(kHistoryTarget, fixtureReply("gzvip/level2/data/his_1A0001.xml"));
+    QVERIFY(r.waitFor([&] { return r.count(WM_BBD_HISTORY, 6) == 110; }, 10000));
+    const int asked = requestsTo(kHistoryTarget);
+    const int cycles = r.count(WM_BBD_DATA, 1);
+    QVERIFY(r.waitFor([&] { return r.count(WM_BBD_DATA, 1) >= cycles + 5; }));
+    QVERIFY(StopWorker(worker));
+    QCoreApplication::processEvents();
+    QCOMPARE(requestsTo(kHistoryTarget), asked);
+    QCOMPARE(r.count(WM_BBD_HISTORY, 0), 1);
+    QCOMPARE(r.count(WM_BBD_HISTORY, 1), 110);
+    QVERIFY(firstAt(r, WM_BBD_HISTORY, 0) < firstAt(r, WM_BBD_HISTORY, 1));
 }
 
 void TestBbdThreads::bbdErrorRetriesWithoutPosting()

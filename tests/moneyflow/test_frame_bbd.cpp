@@ -158,6 +158,14 @@ void TestFrameBbd::historyBarsAndLines()
     for (int k = 2; k <= 6; ++k)
         QCOMPARE(f.Chart2.Line(k)->count(), 4);
     QCOMPARE(f.Chart2.Series10->at(2), QPointF(2, 0));
+    // Read again (after the close), the history replaces what was drawn.
+    PostMessage(&f, WM_BBD_HISTORY, 0);
+    for (int j = 0; j < 3; ++j)
+        post(&f, WM_BBD_HISTORY, 1, 1, QString(), j);
+    QCoreApplication::processEvents();
+    QCOMPARE(f.Chart2.bars->count(), 3);
+    QVERIFY(f.Chart2.bars->isBarSelected(0));
+    QCOMPARE(f.Chart2.Line(6)->count(), 0);
     // Shown at start: bars, zero line and ten-day line; the others wait for their legend entry.
     QVERIFY(f.Chart2.Series13->isVisible());
     QVERIFY(!f.Chart2.Series11->isVisible() && !f.Chart2.Series12->isVisible() && !f.Chart2.Series14->isVisible());

@@ -200,6 +200,12 @@ void TFrameBBD::WMBbdData(TMessageEvent &m)
 
 void TFrameBBD::WMBbdHistory(TMessageEvent &m)
 {
+    if (m.WParam == 0) {
+        m_history.Clear();
+        m_historyDirty = true;
+        ScheduleFlush();
+        return;
+    }
     const TChartPoint *p = m.Record<TChartPoint>();
     if (!p || m.WParam < 1 || m.WParam > 6)
         return;
