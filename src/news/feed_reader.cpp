@@ -18,7 +18,7 @@ QString TagText(const QString &fragment, const QString &tag)
 QString MonthNumber(const QString &monthName)
 {
     static const std::array<const char *, 12> names = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+                                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     for (size_t i = 0; i < names.size(); ++i) {
         if (monthName == QLatin1String(names[i]))
             return QStringLiteral("%1").arg(int(i) + 1, 2, 10, QLatin1Char('0'));
@@ -91,7 +91,7 @@ QList<FeedEntry> ReadFeedItems(const QString &body, const QStringList &storedUrl
     QString section = CutBetween(body, QStringLiteral("<channel>"), QStringLiteral("</channel>"));
     if (TrimControls(section).isEmpty())
         section = CutBetween(body, QStringLiteral("<document>"), QStringLiteral("</document>"));
-    const QSet<QString> stored(storedUrls.begin(), storedUrls.end());
+    QSet<QString> seen(storedUrls.begin(), storedUrls.end());
     const QString start = QStringLiteral("<item");
     const QString end = QStringLiteral("</item>");
     // Walks the section as repeated PopBetween calls would, without copying the rest each time.
@@ -109,8 +109,9 @@ QList<FeedEntry> ReadFeedItems(const QString &body, const QStringList &storedUrl
         if (TrimControls(item).isEmpty())
             break;
         const QString link = TagText(item, QStringLiteral("link"));
-        if (stored.contains(link))
+        if (seen.contains(link))
             continue;
+        seen.insert(link);
         entries.append(FeedEntry{link, TagText(item, QStringLiteral("title")),
                                  ParseFeedDate(TagText(item, QStringLiteral("pubDate")), now)});
     }

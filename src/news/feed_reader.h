@@ -27,7 +27,7 @@ struct FeedEntry {
 };
 
 // The items of a feed body ("<channel>", else "<document>") whose link is not among storedUrls,
-// in document order. Two items with the same new link are both returned.
+// in document order. Of two items with the same new link only the first is returned.
 QList<FeedEntry> ReadFeedItems(const QString &body, const QStringList &storedUrls,
                                const QDateTime &now = QDateTime::currentDateTime());
 

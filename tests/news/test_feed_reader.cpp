@@ -25,7 +25,7 @@ private Q_SLOTS:
     void feedDate();
     void feedItems_data();
     void feedItems();
-    void storedItemsAreSkippedRepeatsAreNot();
+    void storedAndRepeatedItemsAreSkipped();
     void gbkDocumentFeed();
 };
 
@@ -151,7 +151,7 @@ void TestFeedReader::feedItems()
     QTEST(got, "expected");
 }
 
-void TestFeedReader::storedItemsAreSkippedRepeatsAreNot()
+void TestFeedReader::storedAndRepeatedItemsAreSkipped()
 {
     const QString body = fixtureText(QStringLiteral("rss/market.xml"));
     const QList<FeedEntry> all = ReadFeedItems(body, {}, kNow);
@@ -165,9 +165,12 @@ void TestFeedReader::storedItemsAreSkippedRepeatsAreNot()
     QCOMPARE(rest.size(), 2);
     QCOMPARE(rest[0].link, QStringLiteral("http://feeds.example.invalid/market/a2.html?id=\"2\""));
 
-    // The same link twice in one fetch: both are handed on.
-    const QString twice = QStringLiteral("<channel><item><link>X</link></item><item><link>X</link></item></channel>");
-    QCOMPARE(ReadFeedItems(twice, {}, kNow).size(), 2);
+    // The same link twice in one fetch: the first is handed on, once.
+    const QString twice = QStringLiteral(
+        "<channel><item><title>1</title><link>X</link></item><item><title>2</title><link>X</link></item></channel>");
+    const QList<FeedEntry> once = ReadFeedItems(twice, {}, kNow);
+    QCOMPARE(once.size(), 1);
+    QCOMPARE(once[0].title, QStringLiteral("1"));
 }
 
 void TestFeedReader::gbkDocumentFeed()
