@@ -77,7 +77,9 @@ QDateTime ParseFeedDate(const QString &text, const QDateTime &now)
     if (text.contains(QLatin1Char(',')) || text.contains(QLatin1String("GMT"))) {
         const qsizetype comma = text.indexOf(QLatin1Char(','));
         dateText = TrimControls(comma >= 0 ? text.mid(comma + 1) : text);
-        const QStringList parts = SplitText(dateText, QStringLiteral(" "));
+        // Runs of blanks count as one: feeds pad the day or the time with an extra blank.
+        static const QRegularExpression blanks(QStringLiteral("\\s+"));
+        const QStringList parts = dateText.split(blanks, Qt::SkipEmptyParts);
         if (parts.size() >= 4)
             dateText = QStringLiteral("%1-%2-%3 %4").arg(parts[2], MonthNumber(parts[1]), parts[0], parts[3]);
     }

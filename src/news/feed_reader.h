@@ -15,8 +15,8 @@ QString TagText(const QString &fragment, const QString &tag);
 QString MonthNumber(const QString &monthName);
 // The text cut at every separator; adjacent separators give empty entries, a trailing one none.
 QStringList SplitText(const QString &text, const QString &separator);
-// A pubDate as a local date-time: RFC 822 ("Wed, 05 Dec 2012 14:30:00 GMT", the zone ignored) or
-// "yyyy-mm-dd hh:mm:ss". Text that does not convert gives now.
+// A pubDate as a local date-time: RFC 822 ("Wed, 05 Dec 2012 14:30:00 GMT", the zone ignored, runs
+// of blanks read as one) or "yyyy-mm-dd hh:mm:ss". Text that does not convert gives now.
 QDateTime ParseFeedDate(const QString &text, const QDateTime &now = QDateTime::currentDateTime());
 
 // One item of a fetched feed.
