@@ -150,7 +150,11 @@ void TestNewsWorkers::onlineThreadPostsNewItemsOfItsSite()
 {
     StartOneShot<TOnlineThread>(1, &m_sink, std::make_shared<LiveUrlSet>());
     QTRY_COMPARE(m_sink.feed.size(), 4);
-    const int year = QDate::currentDate().year();
+    // The page gives 12/05: this year's, unless that is still ahead.
+    const QDateTime now = QDateTime::currentDateTime();
+    int year = now.date().year();
+    if (QDateTime(QDate(year, 12, 5), QTime(14, 30, 1)) > now.addDays(1))
+        --year;
     QCOMPARE(m_sink.feed[0], QStringLiteral("1|%1-12-05 14:30:01|沪指午后拉升 券商股领涨|搜狐财经|"
                                             "http://stock.sohu.com/20121205/n359.shtml|0")
                                  .arg(year));
