@@ -8,6 +8,7 @@
 #include "feed_store.h"
 
 #include <QTemporaryDir>
+#include <QUrlQuery>
 #include <QtTest>
 
 using namespace favorites_test;
@@ -52,6 +53,7 @@ private Q_SLOTS:
     void searchMatches_data();
     void searchMatches();
     void searchablePictures();
+    void feedPageAddress_data();
     void feedPageAddress();
 
     void treeOrder();
@@ -119,13 +121,30 @@ void TestFavoritesModel::searchablePictures()
     QCOMPARE(PictureOfType(7), int(kPicturePage));
 }
 
+void TestFavoritesModel::feedPageAddress_data()
+{
+    QTest::addColumn<QString>("feed");
+    QTest::addColumn<QString>("address");
+    const QString base = QStringLiteral("http://127.0.0.1:1/1/Rss.aspx?Url=");
+    QTest::newRow("plain") << "http://rss.test/新闻.xml" << base + "http://rss.test/%E6%96%B0%E9%97%BB.xml";
+    QTest::newRow("query of its own")
+        << "http://rss.test/feed.php?c=1&t=a+b" << base + "http://rss.test/feed.php%3Fc%3D1%26t%3Da%2Bb";
+    QTest::newRow("encoded, fragment")
+        << "http://rss.test/a%20b.xml#top" << base + "http://rss.test/a%2520b.xml%23top";
+}
+
 void TestFavoritesModel::feedPageAddress()
 {
     TarselConfig c;
     c.ownServiceBase = QStringLiteral("http://127.0.0.1:1/1/");
     TarselConfig::install(c);
-    QCOMPARE(FeedPageAddress(QStringLiteral("http://rss.test/新闻.xml")),
-             QStringLiteral("http://127.0.0.1:1/1/Rss.aspx?Url=http://rss.test/%E6%96%B0%E9%97%BB.xml"));
+    QFETCH(QString, feed);
+    const QString address = FeedPageAddress(feed);
+    QTEST(address, "address");
+    // The service reads back exactly the feed's address, as its one query value.
+    const QUrlQuery query(QUrl(address).query(QUrl::FullyEncoded));
+    QCOMPARE(query.queryItems().size(), 1);
+    QCOMPARE(query.queryItemValue(QStringLiteral("Url"), QUrl::FullyDecoded), feed);
 }
 
 void TestFavoritesModel::treeOrder()
