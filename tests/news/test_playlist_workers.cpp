@@ -76,6 +76,7 @@ private Q_SLOTS:
     void playlistPostsEntriesAndSetsWatchSwitch();
     void playlistLineTimeZeroTurnsWatchersOff();
     void playlistThatIsNoObjectChangesNothing();
+    void failedPlaylistIsAskedAgainLessOften();
 
     void changedArticlePopsUpTheNewPassage();
     void unreadableArticleResetsTheReference();
@@ -86,12 +87,14 @@ private Q_SLOTS:
 
 private:
     TBlogPlayThread *watch(TRssItem &entry, BlogPlaySchedule schedule = kFast);
+    TPlayListThread *fetchPlaylist(int retryMs = TPlayListThread::kRetryMs,
+                                   int maxRetryMs = TPlayListThread::kMaxRetryMs);
     int requestsFor(const QByteArray &target) const;
     bool waitForRequests(const QByteArray &target, int count, int timeoutMs = 5000) const;
 
     FixtureServer m_srv;
     Sink m_sink;
-    std::vector<TBlogPlayThread *> m_watchers;
+    std::vector<TThreadBase *> m_watchers;
 };
 
 void TestPlaylistWorkers::initTestCase()
@@ -115,7 +118,7 @@ void TestPlaylistWorkers::init()
 
 void TestPlaylistWorkers::cleanup()
 {
-    for (TBlogPlayThread *w : m_watchers)
+    for (TThreadBase *w : m_watchers)
         QVERIFY(StopWorker(w, 2000));
     m_watchers.clear();
     SetVelborChartReceiver(nullptr);
@@ -125,6 +128,13 @@ void TestPlaylistWorkers::cleanup()
 TBlogPlayThread *TestPlaylistWorkers::watch(TRssItem &entry, BlogPlaySchedule schedule)
 {
     auto *w = StartWorker<TBlogPlayThread>(&entry, &m_sink, schedule);
+    m_watchers.push_back(w);
+    return w;
+}
+
+TPlayListThread *TestPlaylistWorkers::fetchPlaylist(int retryMs, int maxRetryMs)
+{
+    auto *w = StartWorker<TPlayListThread>(&m_sink, retryMs, maxRetryMs);
     m_watchers.push_back(w);
     return w;
 }
@@ -153,7 +163,7 @@ void TestPlaylistWorkers::playlistPostsEntriesAndSetsWatchSwitch()
 {
     m_srv.route("/1/BlogList.aspx", FixtureReply{.body = fixtureBytes("BlogList.json")});
     BlogWatchOn = false;
-    StartOneShot<TPlayListThread>(&m_sink);
+    fetchPlaylist();
     QTRY_COMPARE(m_sink.entries.size(), size_t(3));
     QVERIFY(BlogWatchOn);
     QCOMPARE(m_sink.entries[0]->Name.text(), QStringLiteral("张老师"));
@@ -172,7 +182,7 @@ void TestPlaylistWorkers::playlistPostsEntriesAndSetsWatchSwitch()
 void TestPlaylistWorkers::playlistLineTimeZeroTurnsWatchersOff()
 {
     m_srv.route("/1/BlogList.aspx", FixtureReply{.body = fixtureBytes("BlogList_off.json")});
-    StartOneShot<TPlayListThread>(&m_sink);
+    fetchPlaylist();
     QTRY_COMPARE(m_sink.entries.size(), size_t(1));
     QVERIFY(!BlogWatchOn);
 }
@@ -180,11 +190,44 @@ void TestPlaylistWorkers::playlistLineTimeZeroTurnsWatchersOff()
 void TestPlaylistWorkers::playlistThatIsNoObjectChangesNothing()
 {
     m_srv.route("/1/BlogList.aspx", FixtureReply{.body = R"([{"LineTime":0,"Msg":[]}])"});
-    StartOneShot<TPlayListThread>(&m_sink);
+    fetchPlaylist();
     QVERIFY(waitForRequests("/1/BlogList.aspx", 1));
     QTest::qWait(200);
     QVERIFY(m_sink.entries.empty());
     QVERIFY(BlogWatchOn);
+}
+
+void TestPlaylistWorkers::failedPlaylistIsAskedAgainLessOften()
+{
+    m_srv.route("/1/BlogList.aspx", FixtureReply{.status = 500, .body = ""});
+    BlogWatchOn = true;
+    TPlayListThread *worker = fetchPlaylist(100, 400);
+    // When each request came: the pauses between them double up to the longest.
+    QList<qint64> at;
+    QElapsedTimer clock;
+    clock.start();
+    while (at.size() < 5 && clock.elapsed() < 10000) {
+        if (requestsFor("/1/BlogList.aspx") > at.size())
+            at << clock.elapsed();
+        QTest::qWait(2);
+    }
+    QCOMPARE(at.size(), 5);
+    const qint64 expected[] = {100, 200, 400, 400};
+    for (int i = 0; i < 4; ++i) {
+        const qint64 pause = at[i + 1] - at[i];
+        QVERIFY2(pause >= expected[i] - 20 && pause < expected[i] + 300,
+                 qPrintable(QStringLiteral("pause %1: %2 ms").arg(i + 1).arg(pause)));
+    }
+    QVERIFY(BlogWatchOn);
+    QVERIFY(m_sink.entries.empty());
+
+    // Once a reply reads, the entries come and the fetching ends.
+    m_srv.route("/1/BlogList.aspx", FixtureReply{.body = fixtureBytes("BlogList.json")});
+    QTRY_COMPARE(m_sink.entries.size(), size_t(3));
+    QTRY_VERIFY(worker->isFinished());
+    const int asked = requestsFor("/1/BlogList.aspx");
+    QTest::qWait(600);
+    QCOMPARE(requestsFor("/1/BlogList.aspx"), asked);
 }
 
 void TestPlaylistWorkers::changedArticlePopsUpTheNewPassage()
