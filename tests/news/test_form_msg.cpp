@@ -367,7 +367,7 @@ void TestFormMsg::changedBlogPagePopsUpInMainWindow()
     m_srv.route("/blog/w.html", FixtureReply{.body = articlePage("大盘震荡。午后<b>拉升</b>。")});
     QVERIFY(WaitUntil([] { return FormMsg && FormMsg->isVisible(); }));
     QVERIFY(WaitUntil(
-        [] { return shownMessages(FormMsg->MyWeb) == QStringList{QStringLiteral("午后拉升[王老师]")}; }));
+        [] { return shownMessages(FormMsg->MyWeb) == QStringList{QStringLiteral("午后拉升。[王老师]")}; }));
 
     // With pop-ups switched off nothing more is fetched or shown.
     PopupEnabled = false;

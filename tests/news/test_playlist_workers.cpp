@@ -79,7 +79,8 @@ private Q_SLOTS:
     void failedPlaylistIsAskedAgainLessOften();
 
     void changedArticlePopsUpTheNewPassage();
-    void unreadableArticleResetsTheReference();
+    void textAddedAtTheTopPopsUp();
+    void unreadableArticleKeepsTheReference();
     void popupsOffFetchNothingForTickedExperts();
     void watchSwitchOffStopsEveryWatcher();
     void untickedExpertIsReadOnceTicked();
@@ -249,7 +250,7 @@ void TestPlaylistWorkers::changedArticlePopsUpTheNewPassage()
     QCOMPARE(m_sink.popups.size(), 2);
 }
 
-void TestPlaylistWorkers::unreadableArticleResetsTheReference()
+void TestPlaylistWorkers::unreadableArticleKeepsTheReference()
 {
     m_srv.route("/blog/b.html", FixtureReply{.body = articlePage("ABC")});
     TRssItem entry;
@@ -260,10 +261,27 @@ void TestPlaylistWorkers::unreadableArticleResetsTheReference()
     QVERIFY(waitForRequests("/blog/b.html", 1));
     m_srv.route("/blog/b.html", FixtureReply{.status = 500, .body = "<html>busy</html>"});
     QVERIFY(waitForRequests("/blog/b.html", 2));
+    // What changed while the article could not be read is still reported.
     m_srv.route("/blog/b.html", FixtureReply{.body = articlePage("ABCDE")});
-    QVERIFY(waitForRequests("/blog/b.html", 3));
+    QTRY_COMPARE(m_sink.popups, QStringList({QStringLiteral("DE[李]")}));
+    m_srv.route("/blog/b.html", FixtureReply{.status = 404, .body = ""});
+    const int failed = requestsFor("/blog/b.html") + 1;
+    QVERIFY(waitForRequests("/blog/b.html", failed));
     m_srv.route("/blog/b.html", FixtureReply{.body = articlePage("ABCDEFG")});
-    QTRY_COMPARE(m_sink.popups, QStringList({QStringLiteral("FG[李]")}));
+    QTRY_COMPARE(m_sink.popups, QStringList({QStringLiteral("DE[李]"), QStringLiteral("FG[李]")}));
+}
+
+void TestPlaylistWorkers::textAddedAtTheTopPopsUp()
+{
+    m_srv.route("/blog/t.html", FixtureReply{.body = articlePage("今日震荡。")});
+    TRssItem entry;
+    entry.Url = m_srv.baseUrl() + "/blog/t.html";
+    entry.Name = QStringLiteral("赵");
+    entry.Id = 1;
+    watch(entry);
+    QVERIFY(waitForRequests("/blog/t.html", 1));
+    m_srv.route("/blog/t.html", FixtureReply{.body = articlePage("尾盘回升。今日震荡。")});
+    QTRY_COMPARE(m_sink.popups, QStringList({QStringLiteral("尾盘回升。[赵]")}));
 }
 
 void TestPlaylistWorkers::popupsOffFetchNothingForTickedExperts()
