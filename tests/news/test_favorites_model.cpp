@@ -188,7 +188,7 @@ void TestFavoritesModel::insertAndRename()
     QVERIFY(feed > folder);
     QCOMPARE(FeedAddress(feed), QStringLiteral("http://x/?a='1'"));
     QVERIFY(RenameTypeRow(folder, QStringLiteral("O'Neil")));
-    QVERIFY(UpdateTypeEntry(feed, QStringLiteral("新名"), QStringLiteral("http://y/"), 0));
+    QVERIFY(UpdateTypeEntry(feed, QStringLiteral("新名"), QStringLiteral("http://y/"), 0, kTypeFeed));
     QCOMPARE(describe(LoadTypeTree()), QStringLiteral("O'Neil,新名"));
     QCOMPARE(store.count(QStringLiteral("SELECT IsRss FROM [Type] WHERE ID=?"), {feed}), int(kTypeFeed));
 }
@@ -315,11 +315,16 @@ void TestFavoritesModel::isFeedAddress()
     QVERIFY(srv.start());
     srv.route("/feed.xml", quotes_test::fixtureReply(QStringLiteral("favorites/feed.xml")));
     srv.route("/page.html", quotes_test::fixtureReply(QStringLiteral("favorites/page.html")));
+    srv.route("/empty", FixtureReply{});
     QVERIFY(IsFeedAddress(srv.baseUrl() + "/feed.xml"));
-    QVERIFY(!IsFeedAddress(srv.baseUrl() + "/page.html"));
-    QVERIFY(!IsFeedAddress(srv.baseUrl() + "/missing"));
+    QCOMPARE(CheckFeedAddress(srv.baseUrl() + "/feed.xml"), FeedCheck::Feed);
+    QCOMPARE(CheckFeedAddress(srv.baseUrl() + "/page.html"), FeedCheck::Page);
+    QCOMPARE(CheckFeedAddress(srv.baseUrl() + "/missing"), FeedCheck::Page); // the server's own page
+    QCOMPARE(CheckFeedAddress(srv.baseUrl() + "/empty"), FeedCheck::Unchecked);
     const quint16 port = srv.port();
     srv.stop();
+    QCOMPARE(CheckFeedAddress(QStringLiteral("http://127.0.0.1:%1/feed.xml").arg(port)),
+             FeedCheck::Unchecked);
     QVERIFY(!IsFeedAddress(QStringLiteral("http://127.0.0.1:%1/feed.xml").arg(port)));
 }
 

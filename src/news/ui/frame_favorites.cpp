@@ -228,6 +228,12 @@ QTreeWidgetItem *TFrameFavorites::AddNode(QTreeWidgetItem *parent, const QString
     return node;
 }
 
+void TFrameFavorites::SetPicture(QTreeWidgetItem *node, int picture)
+{
+    node->setIcon(0, ImageList::shared().icon(picture));
+    node->setData(0, kPictureRole, picture);
+}
+
 QTreeWidgetItem *TFrameFavorites::AddRoot(QTreeWidget *tree, const QString &caption, int picture)
 {
     auto *root = new QTreeWidgetItem(tree, {caption});
