@@ -64,6 +64,14 @@ void TestFavoritesPanel::feedItemsHangUnderTheirFeed()
     // A feed item opens its own address.
     press(fx.panel->sTreeView1, fx.node(QStringLiteral("第二条")));
     QCOMPARE(fx.opened, QStringList{QStringLiteral("http://feed.test/2")});
+
+    // A feed shows no more items than the store keeps of it.
+    TarselConfig c = TarselConfig::current();
+    c.feedItemsKept = 2;
+    TarselConfig::install(c);
+    postItem(fx.panel.get(), fx.feed, QStringLiteral("第三条"), QStringLiteral("http://feed.test/3"));
+    QTRY_COMPARE(describe(fx.node(QStringLiteral("安邦财经"))),
+                 QStringLiteral("安邦财经:5(第二条:0,第三条:0)"));
 }
 
 void TestFavoritesPanel::search_data()
