@@ -16,6 +16,7 @@ private Q_SLOTS:
     void editMovesToOtherFolder();
     void editRechecksTheType();
     void unreachableAddressIsAFeedOnlyIfTheUserSaysSo();
+    void editedPageThatCannotBeCheckedMayStayAPage();
     void cancelWhileChecking();
     void newFolder();
 };
@@ -240,6 +241,31 @@ void TestFormAdd::unreachableAddressIsAFeedOnlyIfTheUserSaysSo()
                             {TFrameFavorites::NodeId(added)}),
              int(kTypeFeed));
     QCOMPARE(fx.started.size(), 1);
+}
+
+void TestFormAdd::editedPageThatCannotBeCheckedMayStayAPage()
+{
+    FixtureServer srv;
+    QVERIFY(srv.start());
+    const QString address = QStringLiteral("http://127.0.0.1:%1/ft").arg(srv.port());
+    srv.stop();
+    Fixture fx;
+    BoxAnswers boxes({QStringLiteral("作为网页保存")});
+    whenDialogOpens([&](TFormAdd *dialog) {
+        dialog->sEdit1->setText(QStringLiteral("FT"));
+        dialog->sEdit2->setText(address);
+        dialog->sButton1Click();
+    });
+    fx.panel->sTreeView1->setCurrentItem(fx.node(QStringLiteral("Financial Times")));
+    fx.panel->N2->trigger();
+    QCOMPARE(boxes.texts.size(), 1);
+    QTreeWidgetItem *page = fx.node(QStringLiteral("FT"));
+    QVERIFY(page);
+    QCOMPARE(TFrameFavorites::Picture(page), int(kPicturePage));
+    QCOMPARE(fx.store.count(QStringLiteral("SELECT count(*) FROM [Type] WHERE ID=? AND IsRss=? AND Url=?"),
+                            {fx.page, int(kTypePage), address}),
+             1);
+    QVERIFY(fx.started.isEmpty());
 }
 
 void TestFormAdd::cancelWhileChecking()

@@ -44,16 +44,22 @@ bool UnderBlogRoot(const QTreeWidgetItem *node, const QTreeWidgetItem *blogRoot)
 
 } // namespace
 
-bool AskSaveAsFeed(QWidget *parent)
+UncheckedChoice AskSaveUnchecked(QWidget *parent, bool offerPage)
 {
     QMessageBox box(QMessageBox::Question, QStringLiteral("提示"),
                     QStringLiteral("无法访问该地址，未能检查它是否为RSS订阅。仍作为RSS订阅保存吗?"),
                     QMessageBox::NoButton, parent);
-    QPushButton *save = box.addButton(QStringLiteral("作为订阅保存"), QMessageBox::AcceptRole);
+    QPushButton *feed = box.addButton(QStringLiteral("作为订阅保存"), QMessageBox::AcceptRole);
+    QPushButton *page =
+        offerPage ? box.addButton(QStringLiteral("作为网页保存"), QMessageBox::AcceptRole) : nullptr;
     box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
-    box.setDefaultButton(save);
+    box.setDefaultButton(feed);
     box.exec();
-    return box.clickedButton() == save;
+    if (box.clickedButton() == feed)
+        return UncheckedChoice::Feed;
+    if (page && box.clickedButton() == page)
+        return UncheckedChoice::Page;
+    return UncheckedChoice::Cancel;
 }
 
 TFormAdd::TFormAdd(TFrameFavorites *owner) : QDialog(owner), m_owner(owner)
@@ -181,10 +187,13 @@ void TFormAdd::sButton1Click()
             SetChecking(false);
             bool isFeed = FeedCheck(result) == FeedCheck::Feed;
             if (FeedCheck(result) == FeedCheck::Unchecked) {
-                // Saving it as a page would never fetch it again: the user decides.
-                if (!AskSaveAsFeed(this))
+                // Saving it as a page would never fetch it again: the user decides. A page being
+                // edited may also stay a page.
+                const bool editingPage = FNode && TFrameFavorites::Picture(FNode) == kPicturePage;
+                const UncheckedChoice choice = AskSaveUnchecked(this, editingPage);
+                if (choice == UncheckedChoice::Cancel)
                     return;
-                isFeed = true;
+                isFeed = choice == UncheckedChoice::Feed;
             }
             if (FNode)
                 FinishEdit(isFeed, title, address, folderId);

@@ -11,8 +11,10 @@ class QTreeWidgetItem;
 class TFeedCheckThread;
 class TFrameFavorites;
 
-// Asks whether an address that could not be checked is to be saved as a feed anyway.
-bool AskSaveAsFeed(QWidget *parent);
+// What to do with an address that could not be checked: save it as a feed anyway, keep an edited
+// page a page (offered only then), or go back to the dialog.
+enum class UncheckedChoice { Feed, Page, Cancel };
+UncheckedChoice AskSaveUnchecked(QWidget *parent, bool offerPage);
 
 // The add/edit dialog "收藏夹": title, address and the folder to create in. The address, new or
 // edited, is fetched first to tell a feed from a plain page; the dialog keeps painting meanwhile
