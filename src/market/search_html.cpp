@@ -103,9 +103,14 @@ QStringList SeatLinesHolding(const QStringList &lines, const QString &code)
     QStringList kept;
     if (code.isEmpty())
         return kept; // an empty code is in no line
-    for (const QString &line : lines)
-        if (line.contains(code))
+    for (const QString &line : lines) {
+        // The code field only: the same digits inside an amount are another stock's line.
+        const QString symbol = line.section(QLatin1Char(','), 1, 1).trimmed();
+        const bool prefixed = symbol.size() == code.size() + 2 && symbol.at(0).isLetter() &&
+                              symbol.at(1).isLetter() && symbol.endsWith(code);
+        if (symbol == code || prefixed)
             kept.append(line);
+    }
     return kept;
 }
 

@@ -37,8 +37,8 @@ std::optional<QString> SearchRumourBlock(const QString &reply);
 // The title row of the seat block.
 QString SeatTitleRow();
 
-// The seat lines that hold the code anywhere (also inside another field), in order; none for an
-// empty code.
+// The seat lines whose code field (the second) is the code, also with a market prefix ("SH600000"),
+// in order; none for an empty code.
 QStringList SeatLinesHolding(const QStringList &lines, const QString &code);
 
 // The seat block: every line as a row, under SeatTitleRow when there is any.

@@ -226,14 +226,15 @@ void TestSearchThread::seatsHoldingTheCode()
 {
     FakeSources fakes;
     const QString own = "2012-07-20,600000,浦发银行,1000,500,200,300,1.5%,机构";
-    const QString inside = "2012-07-19,601398,工商银行,1600000,500,200,300,2.1%,敢死队";
+    const QString inside = "2012-07-19,601398,工商银行,16000000,500,200,300,2.1%,敢死队";
+    const QString sold = "2012-07-18,600000,浦发银行,900,0,900,-900,-1.1%,敢死队";
     const QString other = "2012-07-19,601398,工商银行,1000,500,200,300,2.1%,机构";
     fakes.seats["jgzz/buy"] = {other, own};
-    fakes.seats["gsdzz/sell"] = {inside};
+    fakes.seats["gsdzz/sell"] = {inside, sold};
     Recorder rec;
     QVERIFY(runSearch(fakes, rec));
-    QCOMPARE(rec.blocks().last(),
-             SearchTableHtml(SeatTitleRow() + SearchRowHtml(own) + SearchRowHtml(inside)));
+    // Only the stock's own lines, in the order of the four lists; an amount holding the digits is not one.
+    QCOMPARE(rec.blocks().last(), SearchTableHtml(SeatTitleRow() + SearchRowHtml(own) + SearchRowHtml(sold)));
 }
 
 void TestSearchThread::stopEndsTheFetchAndShowsNothingMore()
