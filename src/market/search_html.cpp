@@ -92,6 +92,14 @@ std::optional<QString> SearchRumourBlock(const QString &reply)
     return SearchTableHtml(rows);
 }
 
+QString SearchFailureBlock(const QString &category, const QString &reason)
+{
+    const QString text =
+        QStringLiteral("%1查询失败：%2").arg(category.section(QLatin1Char(','), 0, 0), reason);
+    return SearchTableHtml(QStringLiteral("<TR><TD><font color=red>") + text.toHtmlEscaped() +
+                           QStringLiteral("</font></TD></TR>"));
+}
+
 QString SeatTitleRow()
 {
     return QStringLiteral("<TR><TD>时间</TD><TD>股票代码</TD><TD>股票名称</TD><TD>成交额</TD><TD>买入</TD>"

@@ -151,9 +151,11 @@ QString TradeListAddress(int kind, const QString &query)
     return UrlEncode(ServiceUrl(Service::NeteaseMarketData, path));
 }
 
-QStringList ReadTradeList(int kind, const QString &reply)
+QStringList ReadTradeList(int kind, const QString &reply, bool *answered)
 {
     QStringList lines;
+    if (answered)
+        *answered = false;
     const TradeKind *k = kindOf(kind);
     const QString body = JsonpBody(reply);
     if (!k || body.isEmpty())
@@ -164,6 +166,8 @@ QStringList ReadTradeList(int kind, const QString &reply)
     const QJsonValue list = doc.object().value(QLatin1String("list"));
     if (!list.isArray())
         return lines;
+    if (answered)
+        *answered = true;
     const QJsonArray elements = list.toArray();
     lines.reserve(elements.size());
     for (const QJsonValue &e : elements) {
