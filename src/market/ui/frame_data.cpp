@@ -151,9 +151,8 @@ void TFrameData::BuildLists()
 {
     sListView1 = NewList();
     sListView2 = NewList();
-    // The lower list always sorts, by caption, descending.
-    sListView2->setSortingEnabled(true);
-    sListView2->sortByColumn(0, Qt::DescendingOrder);
+    // The lower list always sorts, by caption, descending: rows are put at their place as they
+    // come (InsertDescending), so the view itself never sorts.
     sPanel1 = new QWidget;
     sSplitter1 = new QSplitter(Qt::Vertical, this);
     sSplitter1->setChildrenCollapsible(false);

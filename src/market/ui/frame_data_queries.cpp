@@ -47,10 +47,8 @@ void TFrameData::NextRequest()
 
 void TFrameData::SetUpperSorted(bool on)
 {
+    // Rows are put at their place as they come; the view itself never sorts.
     m_upperSorted = on;
-    sListView1->setSortingEnabled(on);
-    if (on)
-        sListView1->sortByColumn(0, Qt::DescendingOrder);
 }
 
 void TFrameData::SetLastColumnWidth(QTreeWidget *list, int width)

@@ -10,13 +10,16 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-// Rows from the workers reach the lists in batches that keep the window responsive.
+// Rows from the workers reach the lists in time slices that keep the window responsive.
 
 namespace
 {
 
-// One batch of rows may keep the window busy this long; the rest follow in later batches.
-constexpr qint64 kBatchBudgetNs = 3'000'000;
+// One slice of rows may keep the window busy this long, making the items and putting them into
+// the lists included; the rest follow after the window has had its turn. The clock is read every
+// few rows, so a slow or busy machine ends its slice on time rather than after a fixed count.
+constexpr qint64 kSliceNs = 2'000'000;
+constexpr int kRowsBetweenClockReads = 8;
 
 bool storeReady()
 {
@@ -56,32 +59,30 @@ void TFrameData::ScheduleFlush()
 
 void TFrameData::FlushPending()
 {
-    QList<QTreeWidgetItem *> upper, lower;
     QElapsedTimer clock;
     clock.start();
-    while (!m_pending.empty() && clock.nsecsElapsed() < kBatchBudgetNs) {
-        for (int n = 0; n < 64 && !m_pending.empty(); ++n) {
-            const Pending &p = m_pending.front();
+    QList<QTreeWidgetItem *> appended;
+    while (!m_pending.empty() && clock.nsecsElapsed() < kSliceNs) {
+        for (int n = 0; n < kRowsBetweenClockReads && !m_pending.empty(); ++n) {
+            const Pending p = std::move(m_pending.front());
+            m_pending.pop_front();
             const int count = DataRowFieldCount(p.kind);
             QStringList strings;
             strings.reserve(count);
             for (int i = 1; i <= count; ++i)
                 strings << p.row->Col(i);
             auto *item = new DataRowItem(strings);
-            (p.kind == 2 || p.kind == 13 ? lower : upper).append(item);
-            m_pending.pop_front();
+            // Sorting lists take each row at its place: no list is sorted whole again.
+            if (p.kind == 2 || p.kind == 13)
+                InsertDescending(sListView2, item);
+            else if (m_upperSorted)
+                InsertDescending(sListView1, item);
+            else
+                appended.append(item);
         }
-    }
-    // Sorting lists sort once per batch, not once per row.
-    for (auto [list, rows, sorted] :
-         {std::tuple{sListView1, &upper, m_upperSorted}, std::tuple{sListView2, &lower, true}}) {
-        if (rows->isEmpty())
-            continue;
-        list->setSortingEnabled(false);
-        list->addTopLevelItems(*rows);
-        if (sorted) {
-            list->setSortingEnabled(true);
-            list->sortByColumn(0, Qt::DescendingOrder);
+        if (!appended.isEmpty()) {
+            sListView1->addTopLevelItems(appended);
+            appended.clear();
         }
     }
 }
