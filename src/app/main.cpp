@@ -25,6 +25,7 @@
 #include "termination_signals.h"
 #include "thread_base.h"
 #include "video_panel.h"
+#include "view_export.h"
 #include "web_panels.h"
 #include "web_profile.h"
 #include "web_update_thread.h"
@@ -61,6 +62,8 @@ int main(int argc, char *argv[])
     font.setFamilies({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans"), font.family()});
     font.setPixelSize(14);
     QApplication::setFont(font);
+    // Every list exports to CSV and copies its rows, every chart saves a picture.
+    InstallExportMenus();
 
     TarselConfig::install(TarselConfig::load(TarselConfig::defaultIniPath()));
     const QString dataDir = TarselConfig::dataDir();
