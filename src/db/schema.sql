@@ -82,3 +82,13 @@ CREATE TABLE music (
     Cn TEXT,
     Fn TEXT
 );
+
+-- Price alerts of the watch list. Kind: 1 price at or above Value, 2 price at or below Value,
+-- 3 change (either way) reaching Value percent. Armed 0 once fired, until re-armed.
+CREATE TABLE PriceAlert (
+    ID      INTEGER PRIMARY KEY AUTOINCREMENT,
+    Code    TEXT NOT NULL,
+    Kind    INTEGER NOT NULL,
+    [Value] REAL NOT NULL,
+    Armed   INTEGER NOT NULL DEFAULT 1
+);
