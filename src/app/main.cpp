@@ -1,19 +1,20 @@
 #include "app_title.h"
 #include "bbd_panel.h"
 #include "browser_helpers.h"
+#include "command_line.h"
 #include "config.h"
 #include "crash_report.h"
 #include "data_panel.h"
 #include "ddx_panels.h"
 #include "error_report.h"
+#include "eye_panel.h"
 #include "form_msg.h"
 #include "frame_favorites.h"
-#include "eye_panel.h"
 #include "http_fetch.h"
 #include "main_window.h"
 #include "messages.h"
-#include "pool_panel.h"
 #include "news_panels.h"
+#include "pool_panel.h"
 #include "quotes_panels.h"
 #include "report_panel.h"
 #include "search_panel.h"
@@ -31,13 +32,28 @@
 #include "web_update_thread.h"
 
 #include <QFont>
+#include <QStringList>
 #include <QStyle>
 
+#include <cstdio>
 #include <thread>
 
 int main(int argc, char *argv[])
 {
+    // --version and --help answer before anything starts: no display, no second window.
+    {
+        QStringList arguments;
+        for (int i = 0; i < argc; ++i)
+            arguments << QString::fromLocal8Bit(argv[i]);
+        const CommandLineRequest request = ReadCommandLine(arguments);
+        if (request.action == CommandLineRequest::Action::PrintAndExit) {
+            std::fputs(request.output.toLocal8Bit().constData(), request.exitCode == 0 ? stdout : stderr);
+            return request.exitCode;
+        }
+    }
     QApplication::setApplicationName(QStringLiteral("tarsel"));
+    // Wayland compositors match the window to its menu entry and icon by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("net.tarsel.Tarsel"));
     // The embedded browser shares the window's OpenGL contexts; this must precede the application.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     TarselApplication app(argc, argv);
