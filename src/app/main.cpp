@@ -134,7 +134,8 @@ int main(int argc, char *argv[])
         ReportFirstPaint(&window);
     window.showMaximized();
 
-    if (!storeOpen)
+    // A store from a newer program opens read-only, with a sentence that says so.
+    if (!storeOpen || !storeError.isEmpty())
         ShowErrorReport(storeError, &window);
     if (!lastCrash.isEmpty())
         ShowErrorReport(QStringLiteral("Tarsel 上次意外退出，崩溃报告保存在 %1。").arg(lastCrash), &window);

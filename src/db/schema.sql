@@ -1,5 +1,5 @@
 -- Tables of a new store. Applied once, when the file is created, in one transaction with seed.sql.
--- An existing store is never altered: a later change goes through PRAGMA user_version.
+-- Existing stores are brought to the same tables by the steps in store_migrations.cpp, one per version.
 -- Dates are text "yyyy-MM-dd hh:mm:ss" (or "yyyy-MM-dd"); yes/no columns hold 0 or 1.
 -- Rows without an explicit order are read in insertion order (ORDER BY rowid).
 
