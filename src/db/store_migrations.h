@@ -21,7 +21,7 @@ int StoreVersion(sqlite3 *db);
 // Runs every step from the store's version up to store_sql::kSchemaVersion in one transaction, each
 // step in a savepoint of its own that also records its version, so that the file is either fully
 // upgraded or left as it was. A store newer than the program is never written: *db is closed and
-// opened again read-only with the same key. name is the file name for the sentences in *notice.
+// opened again read-only with the same key.
 Outcome PrepareSchema(sqlite3 **db, const QString &path, const QByteArray &password, QString *notice);
 
 } // namespace store_migrations

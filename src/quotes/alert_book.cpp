@@ -109,6 +109,9 @@ void AlertBook::SetBounds(const QString &code, std::optional<double> above, std:
         a.kind = kind;
         a.value = *value;
         a.id = m_storage.AddAlert(a);
+        // Not stored (no store, or a read-only one): it still works until the program ends.
+        if (a.id == 0)
+            a.id = --m_unstoredId;
         seedSide(a);
         m_alerts.append(a);
     }

@@ -68,4 +68,5 @@ private:
     AlertStorage &m_storage;
     QList<PriceAlert> m_alerts;
     QHash<QString, QuoteSample> m_lastQuote;
+    qint64 m_unstoredId = 0; // ids below 0 for alerts the storage did not keep
 };

@@ -21,6 +21,7 @@ private Q_SLOTS:
     void missedCycleComparesWithTheLastQuote();
     void newAlertTakesItsSideFromTheLastQuote();
     void setBoundsReplacesAndStorageKeepsState();
+    void alertsWorkWhenNothingCanBeStored();
     void messageText();
 };
 
@@ -148,6 +149,23 @@ void TestPriceAlert::setBoundsReplacesAndStorageKeepsState()
     QVERIFY(third.Alerts().at(0).armed);
     third.Remove(third.Alerts().at(0).id);
     QVERIFY(storage.LoadAlerts().isEmpty());
+}
+
+void TestPriceAlert::alertsWorkWhenNothingCanBeStored()
+{
+    // As without a store (or with a read-only one): nothing is kept, every alert still counts.
+    struct NoStorage : AlertStorage {
+        QList<PriceAlert> LoadAlerts() override { return {}; }
+        qint64 AddAlert(const PriceAlert &) override { return 0; }
+        void RemoveAlert(qint64) override {}
+        void SetArmed(qint64, bool) override {}
+    } storage;
+    AlertBook book(storage);
+    book.SetBounds("0600000", 10.0, std::nullopt, std::nullopt);
+    book.SetBounds("1000001", std::nullopt, 9.0, std::nullopt);
+    book.Remove(book.AlertsFor("0600000").at(0).id);
+    QCOMPARE(book.Alerts().size(), 1);
+    QCOMPARE(run(book, "1000001", {9.5, 8.5}), QList<int>({1}));
 }
 
 void TestPriceAlert::messageText()
