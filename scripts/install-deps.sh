@@ -10,7 +10,7 @@ qt6-svg-dev qt6-qpa-plugins libgl-dev libglx-dev libopengl-dev libvulkan-dev
 libcurl4-openssl-dev libsqlcipher-dev libzip-dev zlib1g-dev libsodium-dev
 libxcb1-dev libxcb-keysyms1-dev libx11-dev
 libbenchmark-dev
-xvfb xauth x11-utils imagemagick fonts-noto-cjk
+xvfb xauth x11-utils imagemagick fonts-noto-cjk dbus-daemon
 desktop-file-utils appstream
 openssl ca-certificates
 "

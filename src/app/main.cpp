@@ -26,6 +26,7 @@
 #include "termination_signals.h"
 #include "thread_base.h"
 #include "video_panel.h"
+#include "view_export.h"
 #include "web_panels.h"
 #include "web_profile.h"
 #include "web_update_thread.h"
@@ -77,6 +78,8 @@ int main(int argc, char *argv[])
     font.setFamilies({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans"), font.family()});
     font.setPixelSize(14);
     QApplication::setFont(font);
+    // Every list exports to CSV and copies its rows, every chart saves a picture.
+    InstallExportMenus();
 
     TarselConfig::install(TarselConfig::load(TarselConfig::defaultIniPath()));
     const QString dataDir = TarselConfig::dataDir();
@@ -131,7 +134,8 @@ int main(int argc, char *argv[])
         ReportFirstPaint(&window);
     window.showMaximized();
 
-    if (!storeOpen)
+    // A store from a newer program opens read-only, with a sentence that says so.
+    if (!storeOpen || !storeError.isEmpty())
         ShowErrorReport(storeError, &window);
     if (!lastCrash.isEmpty())
         ShowErrorReport(QStringLiteral("Tarsel 上次意外退出，崩溃报告保存在 %1。").arg(lastCrash), &window);

@@ -128,6 +128,9 @@ TFormTarsel::TFormTarsel(QWidget *parent) : QMainWindow(parent)
         if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
             PostMessage(this, WM_MAIN_SHOW, 0);
     });
+    Shell().showTrayMessage = [this](const QString &title, const QString &text) {
+        m_tray->showMessage(title, text, QSystemTrayIcon::Information);
+    };
     m_hotKey = new GlobalHotKey(this);
     connect(m_hotKey, &GlobalHotKey::activated, this, &TFormTarsel::HotKeyDown);
 
@@ -147,6 +150,7 @@ TFormTarsel::~TFormTarsel()
 {
     if (Shell().showMainTab)
         Shell().showMainTab = nullptr;
+    Shell().showTrayMessage = nullptr;
     FormTarsel = nullptr;
 }
 
