@@ -1,19 +1,20 @@
 #include "app_title.h"
 #include "bbd_panel.h"
 #include "browser_helpers.h"
+#include "command_line.h"
 #include "config.h"
 #include "crash_report.h"
 #include "data_panel.h"
 #include "ddx_panels.h"
 #include "error_report.h"
+#include "eye_panel.h"
 #include "form_msg.h"
 #include "frame_favorites.h"
-#include "eye_panel.h"
 #include "http_fetch.h"
 #include "main_window.h"
 #include "messages.h"
-#include "pool_panel.h"
 #include "news_panels.h"
+#include "pool_panel.h"
 #include "quotes_panels.h"
 #include "report_panel.h"
 #include "search_panel.h"
@@ -25,18 +26,34 @@
 #include "termination_signals.h"
 #include "thread_base.h"
 #include "video_panel.h"
+#include "view_export.h"
 #include "web_panels.h"
 #include "web_profile.h"
 #include "web_update_thread.h"
 
 #include <QFont>
+#include <QStringList>
 #include <QStyle>
 
+#include <cstdio>
 #include <thread>
 
 int main(int argc, char *argv[])
 {
+    // --version and --help answer before anything starts: no display, no second window.
+    {
+        QStringList arguments;
+        for (int i = 0; i < argc; ++i)
+            arguments << QString::fromLocal8Bit(argv[i]);
+        const CommandLineRequest request = ReadCommandLine(arguments);
+        if (request.action == CommandLineRequest::Action::PrintAndExit) {
+            std::fputs(request.output.toLocal8Bit().constData(), request.exitCode == 0 ? stdout : stderr);
+            return request.exitCode;
+        }
+    }
     QApplication::setApplicationName(QStringLiteral("tarsel"));
+    // Wayland compositors match the window to its menu entry and icon by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("net.tarsel.Tarsel"));
     // The embedded browser shares the window's OpenGL contexts; this must precede the application.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     TarselApplication app(argc, argv);
@@ -61,6 +78,8 @@ int main(int argc, char *argv[])
     font.setFamilies({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans"), font.family()});
     font.setPixelSize(14);
     QApplication::setFont(font);
+    // Every list exports to CSV and copies its rows, every chart saves a picture.
+    InstallExportMenus();
 
     TarselConfig::install(TarselConfig::load(TarselConfig::defaultIniPath()));
     const QString dataDir = TarselConfig::dataDir();
@@ -115,7 +134,8 @@ int main(int argc, char *argv[])
         ReportFirstPaint(&window);
     window.showMaximized();
 
-    if (!storeOpen)
+    // A store from a newer program opens read-only, with a sentence that says so.
+    if (!storeOpen || !storeError.isEmpty())
         ShowErrorReport(storeError, &window);
     if (!lastCrash.isEmpty())
         ShowErrorReport(QStringLiteral("Tarsel 上次意外退出，崩溃报告保存在 %1。").arg(lastCrash), &window);

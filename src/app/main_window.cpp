@@ -128,24 +128,29 @@ TFormTarsel::TFormTarsel(QWidget *parent) : QMainWindow(parent)
         if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
             PostMessage(this, WM_MAIN_SHOW, 0);
     });
+    Shell().showTrayMessage = [this](const QString &title, const QString &text) {
+        m_tray->showMessage(title, text, QSystemTrayIcon::Information);
+    };
     m_hotKey = new GlobalHotKey(this);
     connect(m_hotKey, &GlobalHotKey::activated, this, &TFormTarsel::HotKeyDown);
 
     Shell().showMainTab = [this](MainTab tab, bool createPanel) { ShowMainTab(int(tab), createPanel); };
 
+    // On before the playlist fetch starts (with the live-news panel): its reply may turn it off.
+    BlogWatchOn = true;
     createPanelsAtStart();
 
     RegisterAppHotKey(ReadHotKey()); // a refused hot key is ignored
     ShowTrayIcon(ReadSetting(SettingClass::TrayIconShown) == 1);
     PopupEnabled = ReadSetting(SettingClass::PopupsEnabled) == 1;
     SetLeftPaneWidth(ReadSetting(SettingClass::LeftPaneWidth));
-    BlogWatchOn = true;
 }
 
 TFormTarsel::~TFormTarsel()
 {
     if (Shell().showMainTab)
         Shell().showMainTab = nullptr;
+    Shell().showTrayMessage = nullptr;
     FormTarsel = nullptr;
 }
 

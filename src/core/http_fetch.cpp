@@ -202,6 +202,9 @@ FetchOutcome outcomeOf(CURLcode code)
     }
 }
 
+// The latest fetch of each thread, for the messages that say why a fetch failed.
+thread_local FetchRecord tlsLastFetch;
+
 // Books one finished fetch to its service's health.
 void recordFetch(int slot, qint64 startMs, const QElapsedTimer &clock, const Transfer &t, CURLcode code,
                  long status, bool aborted)
@@ -223,6 +226,7 @@ void recordFetch(int slot, qint64 startMs, const QElapsedTimer &clock, const Tra
     if (r.outcome == FetchOutcome::Other)
         r.detail = curl_easy_strerror(code);
     FetchHealth::instance().Record(r);
+    tlsLastFetch = r;
 }
 
 // Runs one GET on a multi handle so that the thread's canceller can wake and end it at once.
@@ -230,8 +234,11 @@ bool perform(const QString &address, const QString &extraHeader, Transfer &trans
 {
     initCurlOnce();
     FetchCanceller &canceller = FetchCanceller::forCurrentThread();
-    if (canceller.isCancelled())
+    if (canceller.isCancelled()) {
+        tlsLastFetch = FetchRecord{};
+        tlsLastFetch.outcome = FetchOutcome::Aborted;
         return false;
+    }
 
     const int slot = FetchSlotOf(address);
     const qint64 startMs = QDateTime::currentMSecsSinceEpoch();
@@ -265,8 +272,9 @@ bool perform(const QString &address, const QString &extraHeader, Transfer &trans
         curl_easy_setopt(easy, CURLOPT_CAINFO, caFile.constData());
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, gConnectTimeoutMs.load());
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME,
-                     std::min(gReceiveStallSeconds.load(), long(TarselConfig::current().receiveTimeoutSeconds)));
+    curl_easy_setopt(
+        easy, CURLOPT_LOW_SPEED_TIME,
+        std::min(gReceiveStallSeconds.load(), long(TarselConfig::current().receiveTimeoutSeconds)));
 
     // Always from the server, never from a cache on the way.
     curl_slist *headers = requestHeaders(slot, extraHeader);
@@ -341,6 +349,18 @@ QString HttpGetText(const QString &address, const QString &extraHeader)
 {
     const QByteArray body = HttpGetBytes(address, extraHeader);
     return body.isEmpty() ? QString() : DecodeReplyBody(body);
+}
+
+FetchRecord LastFetchRecord()
+{
+    return tlsLastFetch;
+}
+
+QString LastFetchFailure()
+{
+    const FetchRecord &r = tlsLastFetch;
+    return r.outcome == FetchOutcome::Answered ? QString()
+                                               : FetchOutcomeText(r.outcome, r.httpStatus, r.detail);
 }
 
 bool DownloadFile(const QString &address, const QString &filePath)

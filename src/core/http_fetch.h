@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fetch_health.h"
+
 #include <QString>
 
 // The user agent that every text fetch and download sends.
@@ -20,6 +22,12 @@ QByteArray HttpGetBytes(const QString &address, const QString &extraHeader = QSt
 // A failed download (no connection, time-out, over 1 GiB, aborted) leaves an empty or partial
 // file behind. Same time-outs as HttpGetText: a stalled download fails rather than waits forever.
 bool DownloadFile(const QString &address, const QString &filePath);
+
+// How the calling thread's latest fetch or download ended (an Answered record before the first).
+FetchRecord LastFetchRecord();
+// Empty when the calling thread's latest fetch was answered; otherwise why it failed, for the user
+// ("超时", "拒绝连接", "HTTP 503", ...).
+QString LastFetchFailure();
 
 // Time-outs of every fetch and download: to connect (15 000 ms) and without a byte received
 // (15 s). Tests shorten them.

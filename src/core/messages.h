@@ -10,9 +10,9 @@
 enum TarselMessage : int {
     WM_NEWS_FEED = QEvent::User + 101,        // TFrameNews: 0 stored feed item (sent), 1 live-site item
     WM_STOCK_QUOTES = QEvent::User + 102,     // TFrameStock: TStockQuote
-    WM_BBD_INDEX = QEvent::User + 103,        // TFrameBBD: 0 point, 1 cycle complete
+    WM_BBD_INDEX = QEvent::User + 103,        // TFrameBBD: 0 point, 1 cycle complete, 2 new day
     WM_BBD_DATA = QEvent::User + 104,         // TFrameBBD: 1 rescale, 2 title, 3/5-8 point, 9 clear
-    WM_BBD_HISTORY = QEvent::User + 105,      // TFrameBBD: 1-6 series
+    WM_BBD_HISTORY = QEvent::User + 105,      // TFrameBBD: 0 read again, 1-6 series
     WM_NEWS_PLAYLIST = QEvent::User + 106,    // TFrameNews: TRssItem, kept by the receiver
     WM_MAIN_POPUP = QEvent::User + 107,       // TFormTarsel: pop-up text
     WM_EYE_RESULT = QEvent::User + 108,       // TFrameEye: TEyeRecord
@@ -61,6 +61,12 @@ private:
 
 // Hands a record to a receiver asynchronously; a receiver that is gone drops it (and frees it).
 void PostMessage(QObject *receiver, int message, int wParam, std::unique_ptr<TPayload> payload = nullptr);
+
+// Hands the record to target on the user-interface thread; a target that is gone by then gets
+// nothing (and the record is freed). Safe from any thread, also while the target is being
+// deleted; target was taken on the UI thread (or while the target surely lived).
+void PostToPanel(const QPointer<QObject> &target, int message, int wParam,
+                 std::unique_ptr<TPayload> payload = nullptr);
 
 // Hands the event to the receiver on its thread and waits until it has been handled; the event,
 // and so the record, stays the caller's.

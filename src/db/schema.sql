@@ -1,5 +1,5 @@
 -- Tables of a new store. Applied once, when the file is created, in one transaction with seed.sql.
--- An existing store is never altered: a later change goes through PRAGMA user_version.
+-- Existing stores are brought to the same tables by the steps in store_migrations.cpp, one per version.
 -- Dates are text "yyyy-MM-dd hh:mm:ss" (or "yyyy-MM-dd"); yes/no columns hold 0 or 1.
 -- Rows without an explicit order are read in insertion order (ORDER BY rowid).
 
@@ -81,4 +81,14 @@ CREATE TABLE music (
     P  TEXT,
     Cn TEXT,
     Fn TEXT
+);
+
+-- Price alerts of the watch list. Kind: 1 price at or above Value, 2 price at or below Value,
+-- 3 change (either way) reaching Value percent. Armed 0 once fired, until re-armed.
+CREATE TABLE PriceAlert (
+    ID      INTEGER PRIMARY KEY AUTOINCREMENT,
+    Code    TEXT NOT NULL,
+    Kind    INTEGER NOT NULL,
+    [Value] REAL NOT NULL,
+    Armed   INTEGER NOT NULL DEFAULT 1
 );

@@ -80,9 +80,10 @@ public:
     TMyDm &operator=(const TMyDm &) = delete;
 
     // Opens the store at path with the key. A missing file is created with every table and the
-    // seed rows, readable by the owner only; an existing store is never altered.
+    // seed rows, readable by the owner only; an older store is upgraded (store_migrations.h).
     // On failure returns false, leaves the module disconnected and sets *error to one sentence
-    // for the standard error report.
+    // for the standard error report. A store from a newer program is opened read-only: true, with
+    // *error saying so.
     bool Open(const QString &path, const QByteArray &password, QString *error = nullptr);
     bool IsConnected() const;
     void Disconnect();

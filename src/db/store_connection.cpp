@@ -1,6 +1,7 @@
 #include "store.h"
 
 #include "store_detail.h"
+#include "store_migrations.h"
 #include "store_sql.h"
 
 #include <QDir>
@@ -177,6 +178,17 @@ bool TMyDm::Open(const QString &path, const QByteArray &password, QString *error
     if (tables == 0) {
         sqlite3_close(db);
         return fail(QStringLiteral("数据库 %1 无法打开：密码错误或文件不是 Tarsel 的数据库。").arg(name));
+    }
+    // An older store is upgraded here, before anything reads it; a newer one comes back read-only.
+    QString notice;
+    if (store_migrations::PrepareSchema(&db, path, password, &notice) == store_migrations::Outcome::Failed) {
+        sqlite3_close(db);
+        return fail(notice);
+    }
+    if (!notice.isEmpty()) {
+        qCWarning(lcStore).noquote() << notice;
+        if (error)
+            *error = notice;
     }
     m_db = db;
     m_path = path;

@@ -4,6 +4,8 @@
 #include "web_update.h"
 #include "web_update_thread.h"
 
+#include <unistd.h>
+
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -23,6 +25,8 @@ private Q_SLOTS:
     void ownBuildCreatesNothing();
     void unusableKeyFetchesNothing_data();
     void unusableKeyFetchesNothing();
+    void installedCopyFetchesNothing();
+    void readOnlyFolderFetchesNothing();
     void otherShapesDoNothing_data();
     void otherShapesDoNothing();
     void manifestMustBeSigned_data();
@@ -153,6 +157,38 @@ void TestWebUpdate::unusableKeyFetchesNothing()
     QVERIFY(!QFileInfo::exists(downloads()));
 }
 
+void TestWebUpdate::installedCopyFetchesNothing()
+{
+    serveManifest(manifestText("8", {{"a", "a", "", publish("a", "A")}}));
+    // bin/tarsel beside share/tarsel: a package or cmake --install put it there.
+    const QString prefix = m_root.filePath(QString("run%1/prefix").arg(m_run));
+    QVERIFY(QDir().mkpath(prefix + "/bin") && QDir().mkpath(prefix + "/share/tarsel"));
+    WebUpdateInputs in = inputs();
+    in.programFolder = prefix + "/bin";
+    in.programPath = prefix + "/bin/tarsel";
+    QCOMPARE(PrepareWebUpdate(in).outcome, WebUpdateOutcome::NoUpdate);
+    QVERIFY(m_server.requests().isEmpty());
+    QVERIFY(!QFileInfo::exists(prefix + "/bin/Updates"));
+
+    // The same folder without share/tarsel is a portable copy and asks the site.
+    QVERIFY(QDir(prefix + "/share/tarsel").removeRecursively());
+    PrepareWebUpdate(in);
+    QVERIFY(!m_server.requests().isEmpty());
+}
+
+void TestWebUpdate::readOnlyFolderFetchesNothing()
+{
+    if (::geteuid() == 0)
+        QSKIP("root writes into any folder");
+    serveManifest(manifestText("8", {{"a", "a", "", publish("a", "A")}}));
+    const QFile::Permissions before = QFile::permissions(m_program);
+    QVERIFY(QFile::setPermissions(m_program, QFile::ReadOwner | QFile::ExeOwner));
+    const WebUpdateOutcome outcome = PrepareWebUpdate(inputs()).outcome;
+    QFile::setPermissions(m_program, before);
+    QCOMPARE(outcome, WebUpdateOutcome::NoUpdate);
+    QVERIFY(m_server.requests().isEmpty());
+}
+
 void TestWebUpdate::otherShapesDoNothing_data()
 {
     QTest::addColumn<QByteArray>("manifest");
@@ -257,9 +293,11 @@ void TestWebUpdate::blankEntriesSkipped()
     QCOMPARE(readFile(downloads("notes.txt")), QByteArray("new notes"));
 
     const QString text = QString::fromUtf8(readFile(script()));
-    const qsizetype first = text.indexOf("cp -- '" + downloads("tarsel") + "' '" + program("tarsel") + "'");
-    const qsizetype second =
-        text.indexOf("cp -- '" + downloads("notes.txt") + "' '" + program("doc/notes.txt") + "'");
+    // Each new file is copied beside the file it replaces, under a temporary name.
+    const qsizetype first =
+        text.indexOf("cp -T -- '" + downloads("tarsel") + "' '" + program("tarsel") + ".tarsel-new'");
+    const qsizetype second = text.indexOf("cp -T -- '" + downloads("notes.txt") + "' '" +
+                                          program("doc/notes.txt") + ".tarsel-new'");
     QVERIFY2(first > 0 && second > first, qPrintable(text));
     QVERIFY(!text.contains("x1") && !text.contains("x2"));
     // Nothing is installed before the script runs.
@@ -296,9 +334,9 @@ void TestWebUpdate::signedZipInstalledUnderNewName()
     QVERIFY(QFileInfo(downloads("pkg/release.zip")).isFile());
     QVERIFY(QFileInfo(program("bin")).isDir()); // the folder to install into is ready
     const QString text = QString::fromUtf8(readFile(script()));
-    QVERIFY2(
-        text.contains("cp -- '" + downloads("bin/tarsel-next") + "' '" + program("bin/tarsel-next") + "'"),
-        qPrintable(text));
+    QVERIFY2(text.contains("cp -T -- '" + downloads("bin/tarsel-next") + "' '" + program("bin/tarsel-next") +
+                           ".tarsel-new'"),
+             qPrintable(text));
 }
 
 void TestWebUpdate::refusedEntryInstallsNothing_data()

@@ -16,6 +16,8 @@ private Q_SLOTS:
     void headers();
     void quoteSources_data();
     void quoteSources();
+    void feedItemsKept_data();
+    void feedItemsKept();
 };
 
 namespace
@@ -146,6 +148,22 @@ void TestConfig::quoteSources()
     for (QuoteSource s : loadText(ini).quoteSources)
         names << QLatin1String(QuoteSourceKey(s));
     QCOMPARE(names, sources);
+}
+
+void TestConfig::feedItemsKept_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<int>("kept");
+    QTest::newRow("default") << QByteArray("[Web]\n") << 1000;
+    QTest::newRow("set") << QByteArray("[Feeds]\nKeepItems=200\n") << 200;
+    QTest::newRow("zero keeps the default") << QByteArray("[Feeds]\nKeepItems=0\n") << 1000;
+    QTest::newRow("text keeps the default") << QByteArray("[Feeds]\nKeepItems=many\n") << 1000;
+}
+
+void TestConfig::feedItemsKept()
+{
+    QFETCH(QByteArray, ini);
+    QTEST(loadText(ini).feedItemsKept, "kept");
 }
 
 QTEST_GUILESS_MAIN(TestConfig)

@@ -91,13 +91,13 @@ private Q_SLOTS:
         const QStringList tables = rowsOf(dm.GetDs(
             QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' "
                            "ORDER BY name")));
-        QCOMPARE(tables, (QStringList{"Eye", "Office", "ReportTitle", "Rss", "Search", "Stock", "StockAmount",
-                                      "SysOption", "Type", "music"}));
+        QCOMPARE(tables, (QStringList{"Eye", "Office", "PriceAlert", "ReportTitle", "Rss", "Search", "Stock",
+                                      "StockAmount", "SysOption", "Type", "music"}));
         const QStringList indexes = rowsOf(dm.GetDs(QStringLiteral(
             "SELECT tbl_name || '.' || name FROM sqlite_master WHERE type='index' AND sql IS NOT NULL "
             "ORDER BY 1")));
         QCOMPARE(indexes, (QStringList{"ReportTitle.ReportTitle_Class", "Rss.Rss_Dt", "Rss.Rss_TypeID"}));
-        QCOMPARE(dm.GetFieldValue(QStringLiteral("PRAGMA user_version")), QStringLiteral("1"));
+        QCOMPARE(dm.GetFieldValue(QStringLiteral("PRAGMA user_version")), QStringLiteral("2"));
     }
 
     void seedSettings_data()
@@ -221,7 +221,7 @@ private Q_SLOTS:
                 count(dm, QStringLiteral("SELECT count(*) FROM ReportTitle WHERE [Class] NOT BETWEEN 0 AND 3")), 125);
             QCOMPARE(count(dm, QStringLiteral("SELECT count(*) FROM Stock")), 5);
             QCOMPARE(count(dm, QStringLiteral("SELECT count(*) FROM Search")), 0);
-            QCOMPARE(dm.GetFieldValue(QStringLiteral("PRAGMA user_version")), QStringLiteral("1"));
+            QCOMPARE(dm.GetFieldValue(QStringLiteral("PRAGMA user_version")), QStringLiteral("2"));
         }
         // Opening and reading leaves the file byte for byte as it was.
         QCOMPARE(fileBytes(m_path), before);

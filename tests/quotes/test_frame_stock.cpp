@@ -1,4 +1,8 @@
 // The watch-list panel in a plain window, on a temporary store, fed from the fixture server.
+#include "alert_book.h"
+#include "alert_dialogs.h"
+#include "alert_notifier.h"
+#include "app_flags.h"
 #include "edit_ex.h"
 #include "form_income.h"
 #include "frame_stock.h"
@@ -12,6 +16,8 @@
 #include "watch_codes.h"
 #include "worker_registry.h"
 
+#include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QMenu>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -24,6 +30,11 @@ namespace
 
 const QStringList kBuiltIn = {"美原油", "美黄金", "伦铜", "0000001", "1399001", "1399006"};
 const QByteArray kBuiltInFeed = "/data/feed/0000001,1399001,1399006,money.api?11111";
+struct RecordingNotifier : AlertNotifier {
+    QStringList texts;
+    void Notify(const QString &title, const QString &body) override { texts << title + ":" + body; }
+};
+
 const QColor kGray(0x80, 0x80, 0x80), kGreen(0x00, 0x80, 0x00), kRed(0xFF, 0x00, 0x00);
 
 } // namespace
@@ -35,6 +46,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void loadsRowsAndShowsQuotes();
+    void unknownFuturesContractKeepsOnlyItsRow();
     void addStoresQuoteCodes();
     void refusedCodes_data();
     void refusedCodes();
@@ -45,6 +57,8 @@ private Q_SLOTS:
     void rightClickSelectsAndShowsTheMenu();
     void searchAndProfit();
     void withoutStoreShowsTheFutures();
+    void alertFiresOnceFlashesAndPopsUp();
+    void alertDialogsSetListAndRemove();
 
 private:
     QStringList codesOfRows() const;
@@ -149,6 +163,22 @@ void TestFrameStock::loadsRowsAndShowsQuotes()
     QCOMPARE(sh->foreground(0).color(), kGray);
     QCOMPARE(row("1399006")->text(2), QStringLiteral("2.15%"));
     QCOMPARE(row("1399006")->foreground(1).color(), kRed);
+    QCOMPARE(targetsOf(*m_srv).mid(0, 2), QStringList({kFuturesTarget, kBuiltInFeed}));
+}
+
+// Sina answers "" for a contract it does not know: that row keeps its value, the rest of the
+// cycle, stock rows included, goes on.
+void TestFrameStock::unknownFuturesContractKeepsOnlyItsRow()
+{
+    m_srv->route(kFuturesTarget, fixtureReply("sina/futures_one_empty.txt"));
+    post("美黄金", 1300, -1);
+    m_frame->StartQuotes();
+    waitForQuotes();
+    QCOMPARE(row("0000001")->text(1), QStringLiteral("3000.12"));
+    QCOMPARE(row("美原油")->text(1), QStringLiteral("62.35"));
+    QCOMPARE(row("伦铜")->text(1), QStringLiteral("6280.00"));
+    QCOMPARE(row("美黄金")->text(1), QStringLiteral("1300.00"));
+    QCOMPARE(row("美黄金")->text(2), QStringLiteral("-1.00%"));
     QCOMPARE(targetsOf(*m_srv).mid(0, 2), QStringList({kFuturesTarget, kBuiltInFeed}));
 }
 
@@ -296,11 +326,14 @@ void TestFrameStock::rightClickSelectsAndShowsTheMenu()
     QCOMPARE(m_opened, QStringList{}); // the right button opens no page
     m_frame->pmStock->close();
     const QList<QAction *> items = m_frame->pmStock->actions();
-    QCOMPARE(items.size(), 4);
+    QCOMPARE(items.size(), 7);
     QCOMPARE(items.at(0)->text(), QStringLiteral("搜索"));
     QCOMPARE(items.at(1)->text(), QStringLiteral("计算赢亏"));
     QVERIFY(items.at(2)->isSeparator());
-    QCOMPARE(items.at(3)->text(), QStringLiteral("删除"));
+    QCOMPARE(items.at(3)->text(), QStringLiteral("提醒…"));
+    QCOMPARE(items.at(4)->text(), QStringLiteral("提醒列表…"));
+    QVERIFY(items.at(5)->isSeparator());
+    QCOMPARE(items.at(6)->text(), QStringLiteral("删除"));
 }
 
 void TestFrameStock::searchAndProfit()
@@ -336,9 +369,6 @@ void TestFrameStock::searchAndProfit()
     QCOMPARE(m_searched.size(), 2);
 }
 
-QTEST_MAIN(TestFrameStock)
-#include "test_frame_stock.moc"
-
 // A store that did not open still leaves the built-in futures, with their quotes.
 void TestFrameStock::withoutStoreShowsTheFutures()
 {
@@ -356,3 +386,89 @@ void TestFrameStock::withoutStoreShowsTheFutures()
     m_frame->StartQuotes();
     QTRY_VERIFY_WITH_TIMEOUT(TFrameStock::HasQuote(row("美原油")), 5000);
 }
+
+void TestFrameStock::alertFiresOnceFlashesAndPopsUp()
+{
+    add("600000");
+    RecordingNotifier notifier;
+    m_frame->SetAlertNotifier(&notifier);
+    QStringList popups;
+    Shell().showPopupMessage = [&](const QString &text) { popups << text; };
+    PopupEnabled = true;
+
+    post("0600000", 9.8, -1);
+    m_frame->Alerts().SetBounds("0600000", 10.0, std::nullopt, std::nullopt);
+    post("0600000", 10.1, 1.2);
+    const QString text = QStringLiteral("名0600000(600000) 价格 10.10 (1.20%)，到达提醒 价格 ≥ 10.00");
+    QCOMPARE(notifier.texts, QStringList({QStringLiteral("价格提醒:") + text}));
+    QCOMPARE(popups, QStringList({text}));
+    QVERIFY(TFrameStock::IsFlashing(row("0600000")));
+    QTRY_COMPARE(row("0600000")->background(0).color(), TFrameStock::kFlashColour);
+    QTRY_VERIFY_WITH_TIMEOUT(!TFrameStock::IsFlashing(row("0600000")), 5000);
+    QCOMPARE(row("0600000")->background(0).style(), Qt::NoBrush);
+
+    // Staying above tells nothing more; with pop-ups off only the notification is sent.
+    post("0600000", 10.3, 1.5);
+    QCOMPARE(notifier.texts.size(), 1);
+    PopupEnabled = false;
+    m_frame->Alerts().Rearm(m_frame->Alerts().Alerts().at(0).id);
+    post("0600000", 9.9, 0.1);
+    post("0600000", 10.2, 1.1);
+    QCOMPARE(notifier.texts.size(), 2);
+    QCOMPARE(popups.size(), 1);
+    Shell().showPopupMessage = nullptr;
+}
+
+void TestFrameStock::alertDialogsSetListAndRemove()
+{
+    add("600000");
+    post("0600000", 9.8, -1);
+    AlertBook &book = m_frame->Alerts();
+
+    TFormAlert refused(book, "0600000", "名0600000", 9.8, m_frame);
+    refused.chkAbove->setChecked(true);
+    refused.edtAbove->setValue(9.0);
+    refused.chkBelow->setChecked(true);
+    refused.edtBelow->setValue(9.5);
+    {
+        ModalCatcher catcher;
+        refused.accept();
+        QCOMPARE(catcher.texts(), QStringList({QStringLiteral("价格上限必须高于下限!")}));
+    }
+    QCOMPARE(book.AlertsFor("0600000").size(), 0);
+
+    // From the row's menu: the dialog starts at the row's last price.
+    m_frame->sListView2->setCurrentItem(row("0600000"));
+    ModalCatcher catcher;
+    double shownPrice = 0;
+    catcher.onDialog = [&](QDialog *d) {
+        auto *form = qobject_cast<TFormAlert *>(d);
+        if (!form)
+            return;
+        shownPrice = form->edtAbove->value();
+        form->chkAbove->setChecked(true);
+        form->edtAbove->setValue(10.5);
+        form->chkBelow->setChecked(true);
+        form->edtBelow->setValue(9.5);
+        form->chkChange->setChecked(true);
+        form->accept();
+    };
+    m_frame->N10Click();
+    QCOMPARE(shownPrice, 9.8);
+    QCOMPARE(book.AlertsFor("0600000").size(), 3);
+    QCOMPARE(m_store->column("SELECT Kind FROM PriceAlert WHERE Code=? ORDER BY ID", {"0600000"}),
+             QStringList({"1", "2", "3"}));
+
+    TFormAlertList list(book, [](const QString &code) -> QString { return "名" + code; });
+    QCOMPARE(list.lvAlerts->topLevelItemCount(), 3);
+    QCOMPARE(list.lvAlerts->topLevelItem(0)->text(0), QStringLiteral("名0600000"));
+    QCOMPARE(list.lvAlerts->topLevelItem(0)->text(1), QStringLiteral("价格 ≥ 10.50"));
+    QCOMPARE(list.lvAlerts->topLevelItem(0)->text(2), QStringLiteral("等待"));
+    list.lvAlerts->topLevelItem(1)->setSelected(true);
+    list.RemoveSelected();
+    QCOMPARE(list.lvAlerts->topLevelItemCount(), 2);
+    QCOMPARE(m_store->column("SELECT Kind FROM PriceAlert ORDER BY ID"), QStringList({"1", "3"}));
+}
+
+QTEST_MAIN(TestFrameStock)
+#include "test_frame_stock.moc"

@@ -2,6 +2,7 @@
 
 #include "config.h"
 #include "http_fetch.h"
+#include "program_files.h"
 #include "text_codec.h"
 #include "update_manifest.h"
 #include "update_paths.h"
@@ -44,7 +45,7 @@ public:
 
     WebUpdateResult run()
     {
-        if (!IsUsablePublicKey(m_in.publicKey))
+        if (!IsUsablePublicKey(m_in.publicKey) || !ProgramUpdatesItself(m_in.programFolder))
             return {WebUpdateOutcome::NoUpdate, {}};
         const int nonce = int(QRandomGenerator::global()->bounded(10000));
         // The site is plain HTTP by default: only a manifest signed by our key is read at all, so
@@ -64,20 +65,20 @@ public:
         if (!QDir().mkpath(m_downloads))
             return {WebUpdateOutcome::Cancelled, {}};
 
-        QStringList fileLines;
+        QList<UpdateFileCopy> files;
         for (const UpdateFileEntry &entry : manifest->files) {
             if (entry.name.isEmpty() || entry.newName.isEmpty())
                 continue;
             QString source, target;
             if (!fetchEntry(entry, source, target))
                 return {WebUpdateOutcome::Cancelled, {}}; // no script: nothing is installed
-            fileLines << UpdateScriptFileLines(source, target);
+            files << UpdateFileCopy{source, target};
         }
-        if (fileLines.isEmpty())
+        if (files.isEmpty())
             return {WebUpdateOutcome::NoUpdate, {}};
 
         const QString text =
-            CompleteUpdateScript(fileLines, m_in.programPath, m_in.programPid, m_downloads, m_script);
+            CompleteUpdateScript(files, m_in.programPath, m_in.programPid, m_downloads, m_script);
         if (!WriteUpdateScript(m_script, text))
             return {WebUpdateOutcome::Cancelled, {}};
         return {WebUpdateOutcome::ScriptWritten, m_script};
@@ -132,6 +133,11 @@ private:
 };
 
 } // namespace
+
+bool ProgramUpdatesItself(const QString &programFolder)
+{
+    return !IsInstalledCopy(programFolder) && QFileInfo(programFolder).isWritable();
+}
 
 WebUpdateInputs CurrentProgramUpdateInputs()
 {

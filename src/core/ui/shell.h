@@ -60,6 +60,8 @@ struct ShellHooks {
     // Message pop-up: show a new-message text; destroy the pop-up window at shutdown.
     std::function<void(const QString &text)> showPopupMessage;
     std::function<void()> destroyPopupWindow;
+    // Tray icon: a balloon message (price alerts when no desktop notification service answers).
+    std::function<void(const QString &title, const QString &text)> showTrayMessage;
     // Video panel: close the TV window at shutdown.
     std::function<void()> closeVideoWindow;
     // Snapshot viewer: open it for a code (empty: no code yet).

@@ -1,5 +1,9 @@
 #include "frame_stock.h"
 
+#include "alert_book.h"
+#include "alert_dialogs.h"
+#include "alert_notifier.h"
+#include "app_flags.h"
 #include "check_stock_code.h"
 #include "code_edit.h"
 #include "config.h"
@@ -21,6 +25,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 TFrameStock *FrameStock = nullptr;
@@ -30,6 +35,11 @@ namespace
 
 constexpr int kUrlRole = Qt::UserRole + 2;
 constexpr int kQuotedRole = Qt::UserRole + 3; // true once the row's first quote has arrived
+constexpr int kFlashRole = Qt::UserRole + 4;  // flash steps left after an alert
+constexpr int kPriceRole = Qt::UserRole + 5;  // the last price, for the alert dialog
+
+constexpr int kFlashSteps = 10;
+constexpr int kFlashStepMs = 300;
 
 // Pictures of the shared image list.
 constexpr int kIconSearch = 18;
@@ -101,7 +111,23 @@ TFrameStock::TFrameStock(QWidget *parent) : QWidget(parent)
     N8 =
         pmStock->addAction(images.icon(kIconProfit), QStringLiteral("计算赢亏"), this, &TFrameStock::N8Click);
     pmStock->addSeparator();
+    N10 = pmStock->addAction(QStringLiteral("提醒…"), this, &TFrameStock::N10Click);
+    N11 = pmStock->addAction(QStringLiteral("提醒列表…"), this, &TFrameStock::N11Click);
+    pmStock->addSeparator();
     N7 = pmStock->addAction(images.icon(kIconDelete), QStringLiteral("删除"), this, &TFrameStock::N7Click);
+
+    m_alertStorage = std::make_unique<StoreAlertStorage>();
+    m_alerts = std::make_unique<AlertBook>(*m_alertStorage);
+    m_alerts->Load();
+    m_notifier = new DesktopNotifier(
+        [](const QString &title, const QString &body) {
+            if (Shell().showTrayMessage)
+                Shell().showTrayMessage(title, body);
+        },
+        this);
+    m_flashTimer = new QTimer(this);
+    m_flashTimer->setInterval(kFlashStepMs);
+    connect(m_flashTimer, &QTimer::timeout, this, &TFrameStock::FlashTick);
 }
 
 TFrameStock::~TFrameStock()
@@ -224,7 +250,69 @@ void TFrameStock::ShowQuote(const TStockQuote &quote)
     row->setText(NameColumn, quote.Name);
     row->setText(PriceColumn, FormatFixed2(quote.Price));
     row->setText(ChangeColumn, FormatPercent2(quote.Percent));
+    row->setData(NameColumn, kPriceRole, quote.Price);
     paintRow(row);
+    FireAlerts(row, quote);
+}
+
+void TFrameStock::FireAlerts(QTreeWidgetItem *row, const TStockQuote &quote)
+{
+    const QuoteSample sample{quote.Price, quote.Percent};
+    const QList<PriceAlert> fired = m_alerts->OnQuote(quote.Code, sample);
+    if (fired.isEmpty())
+        return;
+    for (const PriceAlert &alert : fired) {
+        const QString text = AlertMessage(alert, quote.Name, sample);
+        if (m_notifier)
+            m_notifier->Notify(QStringLiteral("价格提醒"), text);
+        // The pop-up window shows HTML; the name comes from a quote server.
+        if (PopupEnabled && Shell().showPopupMessage)
+            Shell().showPopupMessage(text.toHtmlEscaped());
+    }
+    row->setData(NameColumn, kFlashRole, kFlashSteps);
+    if (!m_flashTimer->isActive())
+        m_flashTimer->start();
+    FlashTick();
+}
+
+void TFrameStock::FlashTick()
+{
+    bool any = false;
+    for (int i = 0; i < sListView2->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *row = sListView2->topLevelItem(i);
+        const int left = row->data(NameColumn, kFlashRole).toInt();
+        if (left <= 0)
+            continue;
+        row->setData(NameColumn, kFlashRole, left - 1);
+        const QBrush brush = (left - 1) % 2 == 1 ? QBrush(kFlashColour) : QBrush();
+        for (int c = NameColumn; c <= ChangeColumn; ++c)
+            row->setBackground(c, brush);
+        any = any || left > 1;
+    }
+    if (!any)
+        m_flashTimer->stop();
+}
+
+bool TFrameStock::IsFlashing(const QTreeWidgetItem *row)
+{
+    return row && row->data(NameColumn, kFlashRole).toInt() > 0;
+}
+
+void TFrameStock::N10Click()
+{
+    const QTreeWidgetItem *row = sListView2->currentItem();
+    if (!row)
+        return;
+    TFormAlert form(*m_alerts, CodeOf(row), row->text(NameColumn),
+                    row->data(NameColumn, kPriceRole).toDouble(), this);
+    form.exec();
+}
+
+void TFrameStock::N11Click()
+{
+    TFormAlertList form(
+        *m_alerts, [this](const QString &code) { return QuotedName(GetItem(code)); }, this);
+    form.exec();
 }
 
 void TFrameStock::sBitBtn6Click()

@@ -3,7 +3,13 @@
 #include <QColor>
 #include <QWidget>
 
+#include <memory>
+
+class AlertBook;
+class AlertNotifier;
+class AlertStorage;
 class QAction;
+class QTimer;
 class QMenu;
 class QPushButton;
 class QTreeWidget;
@@ -48,6 +54,16 @@ public:
     void N9Click();       // 搜索 (the selected row)
     void N8Click();       // 计算赢亏
     void N7Click();       // 删除
+    void N10Click();      // 提醒… (the selected row)
+    void N11Click();      // 提醒列表…
+
+    // Price alerts of the rows, checked with every quote.
+    AlertBook &Alerts() { return *m_alerts; }
+    // Where fired alerts are told; the desktop's notification service by default.
+    void SetAlertNotifier(AlertNotifier *notifier) { m_notifier = notifier; }
+    // A row flashes for a few seconds after an alert fired on it; true while it does.
+    static bool IsFlashing(const QTreeWidgetItem *row);
+    static inline const QColor kFlashColour{0xFF, 0xE0, 0x70};
 
     QTreeWidget *sListView2 = nullptr;
     TsEditEx *edtEx = nullptr;
@@ -57,6 +73,8 @@ public:
     QAction *N9 = nullptr;
     QAction *N8 = nullptr;
     QAction *N7 = nullptr;
+    QAction *N10 = nullptr;
+    QAction *N11 = nullptr;
 
 protected:
     bool event(QEvent *e) override;
@@ -68,8 +86,14 @@ private:
     void ShowQuote(const TStockQuote &quote);
     void OpenPage(const QTreeWidgetItem *row);
     void PlaceControls();
+    void FireAlerts(QTreeWidgetItem *row, const TStockQuote &quote);
+    void FlashTick();
 
     TStockThread *m_thread = nullptr;
+    std::unique_ptr<AlertStorage> m_alertStorage;
+    std::unique_ptr<AlertBook> m_alerts;
+    AlertNotifier *m_notifier = nullptr;
+    QTimer *m_flashTimer = nullptr;
 };
 
 // The one watch-list panel; null until the main window has created it.
