@@ -3,6 +3,7 @@
 #include "config.h"
 #include "ddx_post.h"
 #include "ddx_rank_reader.h"
+#include "flat_tabs.h"
 #include "frame_dde.h"
 
 #include <QApplication>
