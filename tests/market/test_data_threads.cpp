@@ -4,6 +4,7 @@
 #include "data_test_support.h"
 #include "finance_table.h"
 #include "fixture_server.h"
+#include "living_sources.h"
 #include "messages.h"
 #include "trade_list.h"
 #include "trade_threads.h"
@@ -77,6 +78,8 @@ private Q_SLOTS:
     void branchHistoryCutsLongNames();
     void emptyRepliesPostNothing();
     void goneReceiverGetsNothing();
+    void livingSourceFirst_data();
+    void livingSourceFirst();
 
 private:
     std::unique_ptr<FixtureServer> m_srv;
@@ -90,6 +93,10 @@ void TestDataThreads::init()
     TarselConfig c;
     for (Service s : {Service::NeteaseMarketData, Service::Ifeng, Service::Jqka10, Service::Hexun})
         c.setServiceBase(s, m_srv->baseUrl());
+    // The Parts' services first: their requests go out exactly as they always did.
+    c.setSourceOrder("MarketData", {"netease", "eastmoney"});
+    c.setSourceOrder("Seats", {"ifeng", "eastmoney"});
+    c.setSourceOrder("Margin", {"10jqka", "eastmoney"});
     TarselConfig::install(c);
     m_sink = std::make_unique<Sink>();
 }
@@ -256,6 +263,77 @@ void TestDataThreads::goneReceiverGetsNothing()
     delete gone;
     QVERIFY(m_srv->waitForRequests(1, 5000));
     QTest::qWait(400); // a post to the deleted receiver would crash here
+}
+
+void TestDataThreads::livingSourceFirst_data()
+{
+    QTest::addColumn<bool>("livingAnswers");
+    QTest::addColumn<bool>("partAnswers");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QStringList>("targets");
+    const QString page = QStringLiteral(
+        "/api/data/v1/get?reportName=RPT_DAILYBILLBOARD_DETAILSNEW&columns=SECURITY_CODE,SECURITY_NAME_ABBR,"
+        "TRADE_DATE,CLOSE_PRICE,CHANGE_RATE,EXPLANATION,TURNOVERRATE,ACCUM_AMOUNT,EXPLAIN,BILLBOARD_NET_AMT,"
+        "BILLBOARD_BUY_AMT,BILLBOARD_SELL_AMT&filter=(TRADE_DATE%3E='2026-09-01')(TRADE_DATE%3C='2026-09-24')"
+        "&pageNumber=%1&pageSize=500&sortColumns=TRADE_DATE,SECURITY_CODE&sortTypes=-1,1&source=WEB&client="
+        "WEB");
+    const QStringList living{
+        "9/5/000504|南华生物|2026-09-24|13.73|7.60|日振幅值达到15%的前5只证券||35.00|152509|"
+        "2家机构买入，成功率42.58%",
+        "9/5/200505|京粮B|2026-09-24|||B股", "9/5/600000|浦发银行|2026-09-24|10.50|||||2500"};
+    // The reply says three pages: each is asked for, its rows listed as it arrives.
+    QTest::newRow("the data centre answers")
+        << true << false << living + living + living
+        << QStringList{"dc " + page.arg(1), "dc " + page.arg(2), "dc " + page.arg(3)};
+    QTest::newRow("a dead data centre falls through to NetEase")
+        << false << true
+        << QStringList{"9/5/"
+                       "600000|浦发银行|2012-07-16|9.35|10.00|日涨幅偏离值达7%的证券|1235|12.5|56789|买入",
+                       "9/5/000001|平安银行|2012-07-15|15.2|-10.00|日跌幅偏离值达7%的证券|1235|3|0|卖出",
+                       "9/5/600036|招商银行|2012-07-14|11.02|0.00|连续三个交易日|0||3"}
+        << QStringList{"dc " + page.arg(1), "part /hs/marketdata/service/lhb.php"};
+    QTest::newRow("every source failing says so in one row")
+        << false << false << QStringList{"99/5/|||||数据源无响应: eastmoney (HTTP 404), netease (HTTP 404)"}
+        << QStringList{"dc " + page.arg(1), "part /hs/marketdata/service/lhb.php"};
+}
+
+void TestDataThreads::livingSourceFirst()
+{
+    QFETCH(bool, livingAnswers);
+    QFETCH(bool, partAnswers);
+    FixtureServer dc;
+    QVERIFY(dc.start());
+    TarselConfig c;
+    c.setServiceBase(Service::NeteaseMarketData, m_srv->baseUrl());
+    c.setMinIntervalMs(QString(), 0);
+    TarselConfig::install(c); // a fresh configuration: the living source first
+    // The user's copy of the sources file points the data centre at the fixture server.
+    QString note;
+    LivingSources sources = LivingSources::Load(QString(), &note);
+    LivingSources local;
+    QVERIFY(local.Parse(R"({"services":{"EastmoneyDatacenter":{"hosts":[")" + dc.baseUrl().toUtf8() +
+                            R"("],"headers":["Referer: https://data.eastmoney.com/"]}}})",
+                        &note, &sources));
+    sources.MergeFrom(local);
+    LivingSources::Install(sources);
+    if (livingAnswers)
+        dc.route("/api/data/v1/get", reply("eastmoney_datacenter/billboard.json"));
+    if (partAnswers)
+        m_srv->route("/hs/marketdata/service/lhb.php", reply("netease_data/lhb.js"));
+
+    StartOneShot<TTradeThread>(m_sink.get(), 5, TradeQueryByDates(QDate(2026, 9, 1), QDate(2026, 9, 24)), 1);
+    QFETCH(QStringList, rows);
+    QTRY_COMPARE(m_sink->got.size(), rows.size());
+    QCOMPARE(m_sink->got, rows);
+    QStringList targets;
+    for (const RecordedRequest &r : dc.requests())
+        targets << QString("dc " + QString::fromUtf8(r.target));
+    for (const QString &t : targetsOf(*m_srv))
+        targets << QString("part " + t.section(QLatin1Char('?'), 0, 0));
+    QTEST(targets, "targets");
+    for (const RecordedRequest &r : dc.requests())
+        QCOMPARE(r.header("Referer"), QByteArray("https://data.eastmoney.com/"));
+    LivingSources::Install(LivingSources::Load(QString(), &note));
 }
 
 QTEST_GUILESS_MAIN(TestDataThreads)
