@@ -5,7 +5,7 @@ JOBS      ?= $(shell nproc)
 CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
               -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 
-.PHONY: deps deps-analysis configure build run test bench clean fuzz test-asan test-tsan
+.PHONY: deps deps-analysis configure build run test bench clean fuzz test-asan test-tsan package
 
 deps:
 	@./scripts/install-deps.sh
@@ -30,13 +30,22 @@ test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 \
 	    ctest --output-on-failure --timeout 300 -j $(JOBS)
 
+# A Debian package of the Release build, checked by lintian.
+PACKAGE_DIR ?= build-package
+package:
+	@./scripts/install-deps.sh --package
+	cmake -S . -B $(PACKAGE_DIR) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DTARSEL_BUILD_TESTS=OFF
+	cmake --build $(PACKAGE_DIR) -j $(JOBS) --target package
+	lintian --fail-on error $(PACKAGE_DIR)/tarsel_*.deb
+	@ls $(PACKAGE_DIR)/tarsel_*.deb
+
 bench: deps
 	cmake -S . -B $(BENCH_DIR) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DTARSEL_BUILD_TESTS=ON -DTARSEL_BUILD_BENCH=ON
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	./scripts/run-benchmarks.sh $(BENCH_DIR)
 
 clean:
-	rm -rf $(BUILD_DIR) $(BENCH_DIR) compile_commands.json
+	rm -rf $(BUILD_DIR) $(BENCH_DIR) $(PACKAGE_DIR) compile_commands.json
 
 # Fuzzing and sanitizer builds: clang, each in its own build folder.
 FUZZ_DIR     ?= build-fuzz

@@ -13,13 +13,16 @@ namespace
 
 QString sohuPage(int items)
 {
-    QString page = QStringLiteral("<html><body>") + QString(40000, QLatin1Char('x')) + QStringLiteral("<h2>市场直击</h2><ul>\n");
+    QString page = QStringLiteral("<html><body>") + QString(40000, QLatin1Char('x')) +
+                   QStringLiteral("<h2>市场直击</h2><ul>\n");
     for (int i = 0; i < items; ++i)
-        page += QStringLiteral("<li><span> (12/05 14:%1)</span><a href='http://stock.sohu.com/20121205/n%2.shtml' "
-                               "target='_blank'>沪指午后拉升 券商股领涨 第%2条</a></li>\n")
+        page += QStringLiteral(
+                    "<li><span> (12/05 14:%1)</span><a href='http://stock.sohu.com/20121205/n%2.shtml' "
+                    "target='_blank'>沪指午后拉升 券商股领涨 第%2条</a></li>\n")
                     .arg(i % 60, 2, 10, QLatin1Char('0'))
                     .arg(i);
-    page += QStringLiteral("</ul><div class=\"pages\"><p>") + QString(40000, QLatin1Char('y')) + QStringLiteral("</body></html>");
+    page += QStringLiteral("</ul><div class=\"pages\"><p>") + QString(40000, QLatin1Char('y')) +
+            QStringLiteral("</body></html>");
     return page;
 }
 
@@ -27,8 +30,9 @@ QString feed(int items)
 {
     QString body = QStringLiteral("<?xml version=\"1.0\"?><rss><channel><title>t</title>");
     for (int i = 0; i < items; ++i)
-        body += QStringLiteral("<item><title><![CDATA[标题 %1]]></title><link>http://h/a%1.html</link>"
-                               "<description>%2</description><pubDate>Wed, 05 Dec 2012 14:30:00 GMT</pubDate></item>")
+        body += QStringLiteral(
+                    "<item><title><![CDATA[标题 %1]]></title><link>http://h/a%1.html</link>"
+                    "<description>%2</description><pubDate>Wed, 05 Dec 2012 14:30:00 GMT</pubDate></item>")
                     .arg(i)
                     .arg(QString(600, QLatin1Char('d')));
     return body + QStringLiteral("</channel></rss>");
@@ -39,7 +43,7 @@ void BM_ReadLiveItems(benchmark::State &state)
     const QString page = sohuPage(int(state.range(0)));
     const TLiveSite &site = *LiveSite(1);
     for (auto _ : state)
-        benchmark::DoNotOptimize(ReadLiveItems(page, site, 2012));
+        benchmark::DoNotOptimize(ReadLiveItems(page, site, QDateTime(QDate(2012, 12, 31), QTime(12, 0))));
 }
 BENCHMARK(BM_ReadLiveItems)->Arg(60)->Unit(benchmark::kMicrosecond);
 

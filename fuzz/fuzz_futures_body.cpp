@@ -12,9 +12,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const QStringList &codes : {watch, watch.mid(0, 2)}) {
         const QuoteStep step = ParseFuturesBody(body, codes);
         FUZZ_CHECK(step.rows.size() <= 3 && step.rows.size() <= codes.size());
-        for (qsizetype i = 0; i < step.rows.size(); ++i) {
-            FUZZ_CHECK(step.rows[i].code == codes[i]);
-            FUZZ_CHECK(std::isfinite(step.rows[i].price) && std::isfinite(step.rows[i].percent));
+        // Each row is a futures entry of the watch list, in the order of the list, at most once.
+        qsizetype next = 0;
+        for (const QuoteRow &row : step.rows) {
+            const qsizetype at = codes.indexOf(row.code, next);
+            FUZZ_CHECK(at >= 0 && at < 3 && row.name == row.code);
+            FUZZ_CHECK(std::isfinite(row.price) && std::isfinite(row.percent));
+            next = at + 1;
         }
     }
     return 0;

@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (int index = 1; index <= 6; ++index) {
         const TLiveSite *site = LiveSite(index);
         FUZZ_CHECK(site);
-        for (const LiveItem &item : ReadLiveItems(body, *site, 2024)) {
+        for (const LiveItem &item : ReadLiveItems(body, *site, QDateTime(QDate(2024, 6, 1), QTime(12, 0)))) {
             const QString address = LiveRowAddress(QString::fromUtf8(site->author), item.url);
             FUZZ_CHECK(opensOnlyWeb(address));
         }

@@ -11,7 +11,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                                       QStringLiteral("0600519")};
     const QString body = FuzzText(data, size);
     for (const QuoteStep &step : {ParseSinaQuotes(body, codes), ParseTencentQuotes(body, codes)}) {
-        FUZZ_CHECK(!step.failed);
         for (const QuoteRow &row : step.rows) {
             FUZZ_CHECK(codes.contains(row.code));
             FUZZ_CHECK(std::isfinite(row.price) && std::isfinite(row.percent));

@@ -11,11 +11,16 @@ libcurl4-openssl-dev libsqlcipher-dev libzip-dev zlib1g-dev libsodium-dev
 libxcb1-dev libxcb-keysyms1-dev libx11-dev
 libbenchmark-dev
 xvfb xauth x11-utils imagemagick fonts-noto-cjk
+desktop-file-utils appstream
 openssl ca-certificates
 "
 # Fuzzing and the sanitizer builds (make fuzz, test-asan, test-tsan) also need clang and its runtimes.
 if [ "${1:-}" = "--analysis" ]; then
     PACKAGES="$PACKAGES clang-14 libclang-rt-14-dev llvm-14 python3"
+fi
+# The Debian package (make package) is built with dpkg's tools and checked by lintian.
+if [ "${1:-}" = "--package" ]; then
+    PACKAGES="$PACKAGES dpkg-dev file lintian"
 fi
 
 missing=""

@@ -1,6 +1,7 @@
 #include "app_title.h"
 #include "bbd_panel.h"
 #include "browser_helpers.h"
+#include "command_line.h"
 #include "config.h"
 #include "crash_report.h"
 #include "data_panel.h"
@@ -32,13 +33,28 @@
 #include "web_update_thread.h"
 
 #include <QFont>
+#include <QStringList>
 #include <QStyle>
 
+#include <cstdio>
 #include <thread>
 
 int main(int argc, char *argv[])
 {
+    // --version and --help answer before anything starts: no display, no second window.
+    {
+        QStringList arguments;
+        for (int i = 0; i < argc; ++i)
+            arguments << QString::fromLocal8Bit(argv[i]);
+        const CommandLineRequest request = ReadCommandLine(arguments);
+        if (request.action == CommandLineRequest::Action::PrintAndExit) {
+            std::fputs(request.output.toLocal8Bit().constData(), request.exitCode == 0 ? stdout : stderr);
+            return request.exitCode;
+        }
+    }
     QApplication::setApplicationName(QStringLiteral("tarsel"));
+    // Wayland compositors match the window to its menu entry and icon by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("net.tarsel.Tarsel"));
     // The embedded browser shares the window's OpenGL contexts; this must precede the application.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     TarselApplication app(argc, argv);

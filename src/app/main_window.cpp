@@ -133,13 +133,14 @@ TFormTarsel::TFormTarsel(QWidget *parent) : QMainWindow(parent)
 
     Shell().showMainTab = [this](MainTab tab, bool createPanel) { ShowMainTab(int(tab), createPanel); };
 
+    // On before the playlist fetch starts (with the live-news panel): its reply may turn it off.
+    BlogWatchOn = true;
     createPanelsAtStart();
 
     RegisterAppHotKey(ReadHotKey()); // a refused hot key is ignored
     ShowTrayIcon(ReadSetting(SettingClass::TrayIconShown) == 1);
     PopupEnabled = ReadSetting(SettingClass::PopupsEnabled) == 1;
     SetLeftPaneWidth(ReadSetting(SettingClass::LeftPaneWidth));
-    BlogWatchOn = true;
 }
 
 TFormTarsel::~TFormTarsel()

@@ -312,6 +312,15 @@ TarselConfig TarselConfig::load(const QString &iniPath)
     if (!fav.isEmpty())
         c.favouritesFolder = fav.startsWith(QLatin1String("~/")) ? QDir::homePath() + fav.mid(1) : fav;
     c.caFile = ini.value(QStringLiteral("Network/CaFile")).toString().trimmed();
+    if (ini.contains(QStringLiteral("Feeds/KeepItems"))) {
+        bool ok = false;
+        const int kept = ini.value(QStringLiteral("Feeds/KeepItems")).toString().trimmed().toInt(&ok);
+        if (ok && kept >= 1)
+            c.feedItemsKept = kept;
+        else
+            std::fprintf(stderr, "tarsel: Feeds/KeepItems in %s is not a positive whole number; using %d\n",
+                         qPrintable(ini.fileName()), c.feedItemsKept);
+    }
     return c;
 }
 

@@ -9,6 +9,7 @@ enum class WorkerSlot : int {
     IndexBbd = 2,      // TSHThread
     FeedScheduler = 3, // TRssListThread
     LiveSites = 4,     // TSiteOnlineThread
+    StockCodes = 5,    // TStockCodeThread
     Count
 };
 

@@ -12,6 +12,12 @@ void TBbdHistory::Add(int section, int x, double value, const QString &text)
     AddByX(m_sections[size_t(section - 1)], BbdPoint{x, section == 2 ? 0.0 : value, text});
 }
 
+void TBbdHistory::Clear()
+{
+    for (BbdLine &line : m_sections)
+        line.clear();
+}
+
 const BbdLine &TBbdHistory::Section(int k) const
 {
     static const BbdLine none;

@@ -16,6 +16,8 @@ class TBbdHistory
 public:
     // A point of section k (1 to 6); other sections are ignored.
     void Add(int section, int x, double value, const QString &text);
+    // The history is read again: the new reading replaces every section.
+    void Clear();
     const BbdLine &Section(int k) const;
 
     // A net BBD bar is red above 0, else green.

@@ -1,21 +1,40 @@
 #pragma once
 
-#include "thread_base.h"
+#include <QDateTime>
+#include <QString>
 
-#include <QObject>
+#include <functional>
 
-// Reads the multi-day BBD history once and posts every point as WM_BBD_HISTORY with its section
-// (1 to 6) as wParam; deletes itself when done.
-class TBBDHistoryThread : public TThreadBase2
+class QObject;
+
+// When the BBD worker reads the multi-day history: at once, after a failed read again with a pause
+// that doubles each time (up to maxRetryMs), and after a good read once the market has closed, so
+// that each trading day's bar appears without a restart.
+class BbdHistorySchedule
 {
-    Q_OBJECT
 public:
-    // address: the history file; receiver must outlive the worker.
-    TBBDHistoryThread(QObject *receiver, const QString &address);
+    static constexpr qint64 kMaxRetryMs = 30 * 60 * 1000;
 
-protected:
-    void Execute() override;
+    explicit BbdHistorySchedule(qint64 firstRetryMs, qint64 maxRetryMs = kMaxRetryMs);
+
+    bool Due(const QDateTime &nowUtc) const { return !m_next.isValid() || nowUtc >= m_next; }
+    void Failed(const QDateTime &nowUtc);
+    void Succeeded(const QDateTime &nowUtc);
+    QDateTime Next() const { return m_next; } // invalid: at once
 
 private:
-    QObject *const m_receiver;
+    const qint64 m_firstRetryMs;
+    const qint64 m_maxRetryMs;
+    qint64 m_retryMs;
+    QDateTime m_next;
 };
+
+// The first moment after nowUtc at which the day's history is final: 16:00 in Shanghai (08:00
+// UTC), an hour after the close, when the site has added the day.
+QDateTime NextBbdHistoryRefresh(const QDateTime &nowUtc);
+
+// Reads the history file and posts it: WM_BBD_HISTORY 0 (the history starts again), then every
+// point with its section (1 to 6) as wParam. A reply without points posts nothing, so the chart
+// keeps what it has. True when the whole file was read and posted; stopping (polled between
+// posts) cuts the posting short.
+bool PostBbdHistory(QObject *receiver, const QString &address, const std::function<bool()> &stopping);

@@ -14,12 +14,19 @@ bool isMarkerKind(int kind)
 
 bool TBbdIntraday::AddIndex(int x, double value)
 {
-    return AddUniqueX(m_index, BbdPoint{x, value, QString()});
+    return SetAtX(m_index, BbdPoint{x, value, QString()});
 }
 
 bool TBbdIntraday::AddBbd(int x, double value, const QString &netAmount)
 {
-    return AddUniqueX(m_bbd, BbdPoint{x, value, netAmount});
+    return SetAtX(m_bbd, BbdPoint{x, value, netAmount});
+}
+
+void TBbdIntraday::ClearIndex()
+{
+    m_index.clear();
+    for (auto &kind : m_markers)
+        kind.clear();
 }
 
 bool TBbdIntraday::AddMarker(int kind, const QString &time)

@@ -22,10 +22,12 @@ enum BbdMarkerKind : int {
 class TBbdIntraday
 {
 public:
-    // The first value of each minute stays: a point whose X is there already is ignored.
+    // The latest value of each minute replaces an earlier one; true when the line changed.
     bool AddIndex(int x, double value);
     bool AddBbd(int x, double value, const QString &netAmount);
     void ClearBbd() { m_bbd.clear(); }
+    // A new trading day: the index line and the markers that sat on it go.
+    void ClearIndex();
 
     // A marker at the minute labelled time ("hh:nn"); false (nothing kept) when no minute has
     // that label. One marker per kind and minute: a second one replaces the first.

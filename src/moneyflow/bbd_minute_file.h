@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 // The day's BBD minute file of the level-2 site, read as a tree of named members: attributes and
@@ -25,8 +26,16 @@ struct BbdMinuteFile {
 
 BbdMinuteFile ParseBbdMinuteFile(const QString &body);
 
-// The site started a new day when it sends fewer items than the line holds, less one.
+// The site started a new day when it sends fewer items than the line holds, less one, or when
+// the first minute differs from the one sent before (previous: nothing on the first read).
 inline bool BbdLineNeedsClear(int itemCount, int linePoints)
 {
     return itemCount < linePoints - 1;
+}
+inline bool BbdFirstMinuteChanged(const BbdMinuteFile &file, const std::optional<BbdMinuteItem> &previous)
+{
+    if (!previous || file.items.empty())
+        return false;
+    const BbdMinuteItem &first = file.items.front();
+    return first.ddjc != previous->ddjc || first.ddje != previous->ddje;
 }

@@ -15,14 +15,19 @@ struct BbdPoint {
 
 using BbdLine = std::vector<BbdPoint>;
 
-// Adds the point unless one with its X is there already; true when added.
-inline bool AddUniqueX(BbdLine &line, BbdPoint point)
+// Adds the point, or replaces the one with its X: a minute's latest value is the one that counts.
+// True when the line changed.
+inline bool SetAtX(BbdLine &line, BbdPoint point)
 {
-    const auto at = std::lower_bound(line.begin(), line.end(), point.x,
-                                     [](const BbdPoint &p, int x) { return p.x < x; });
-    if (at != line.end() && at->x == point.x)
+    const auto at =
+        std::lower_bound(line.begin(), line.end(), point.x, [](const BbdPoint &p, int x) { return p.x < x; });
+    if (at == line.end() || at->x != point.x) {
+        line.insert(at, std::move(point));
+        return true;
+    }
+    if (at->y == point.y && at->label == point.label)
         return false;
-    line.insert(at, std::move(point));
+    *at = std::move(point);
     return true;
 }
 

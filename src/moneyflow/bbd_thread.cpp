@@ -1,6 +1,5 @@
 #include "bbd_thread.h"
 
-#include "bbd_history_thread.h"
 #include "bbd_level2_page.h"
 #include "bbd_minute_file.h"
 #include "config.h"
@@ -14,7 +13,8 @@
 
 TBBDThread::TBBDThread(QObject *receiver, std::shared_ptr<const std::atomic<int>> linePoints, int periodMs,
                        int retryMs)
-    : m_receiver(receiver), m_linePoints(std::move(linePoints)), m_periodMs(periodMs), m_retryMs(retryMs)
+    : m_receiver(receiver), m_linePoints(std::move(linePoints)), m_periodMs(periodMs), m_retryMs(retryMs),
+      m_historySchedule(periodMs)
 {
 }
 
@@ -24,7 +24,19 @@ void TBBDThread::Cycle()
     // again next period, so the chart comes alive once the site answers.
     if (m_bbdAddress.isEmpty() && !FindDataFiles())
         return;
+    ReadHistoryIfDue();
     PostMinutes();
+}
+
+void TBBDThread::ReadHistoryIfDue()
+{
+    if (!m_historySchedule.Due(QDateTime::currentDateTimeUtc()))
+        return;
+    const bool read = PostBbdHistory(m_receiver, m_historyAddress, [this] { return Terminated(); });
+    if (read)
+        m_historySchedule.Succeeded(QDateTime::currentDateTimeUtc());
+    else
+        m_historySchedule.Failed(QDateTime::currentDateTimeUtc());
 }
 
 bool TBBDThread::FindDataFiles()
@@ -36,7 +48,7 @@ bool TBBDThread::FindDataFiles()
         return false;
     }
     m_bbdAddress = Level2DataAddress(paths.bbd);
-    StartOneShot<TBBDHistoryThread>(m_receiver, Level2DataAddress(paths.history));
+    m_historyAddress = Level2DataAddress(paths.history);
     return true;
 }
 
@@ -52,8 +64,12 @@ void TBBDThread::PostMinutes()
         if (!file.hasItems)
             return;
         const int held = m_linePoints ? m_linePoints->load(std::memory_order_acquire) : 0;
-        if (BbdLineNeedsClear(file.itemCount, held))
+        // The count alone misses a new day whose file is not much shorter than the line, so a
+        // changed first minute also starts the line again.
+        if (BbdLineNeedsClear(file.itemCount, held) || BbdFirstMinuteChanged(file, m_firstMinute))
             PostMessage(m_receiver, WM_BBD_DATA, 9);
+        if (!file.items.empty())
+            m_firstMinute = file.items.front();
         const int n = int(file.items.size());
         for (int i = 0; i < n; ++i) {
             if (Terminated())

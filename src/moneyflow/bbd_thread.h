@@ -1,15 +1,19 @@
 #pragma once
 
+#include "bbd_history_thread.h"
+#include "bbd_minute_file.h"
 #include "thread_base.h"
 
 #include <QObject>
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 // Feeds the intraday chart's BBD line and title from the level-2 site: reads the BBD page for the
 // addresses of its two data files (again every period until it names them, with "通讯故障!" as the
-// title meanwhile), starts the history read once, then every period posts the day's minute file.
+// title meanwhile), then every period posts the day's minute file, and the multi-day history
+// whenever its schedule says so (at first, after failures, after each close).
 class TBBDThread : public TThreadBase
 {
     Q_OBJECT
@@ -28,6 +32,7 @@ protected:
 
 private:
     bool FindDataFiles();
+    void ReadHistoryIfDue();
     void PostMinutes();
     void PostTitle(const QString &text);
     // Sleeps ms unless terminated; waking the worker does not shorten it.
@@ -38,4 +43,7 @@ private:
     const int m_periodMs;
     const int m_retryMs;
     QString m_bbdAddress;
+    QString m_historyAddress;
+    BbdHistorySchedule m_historySchedule;
+    std::optional<BbdMinuteItem> m_firstMinute; // of the file last posted (worker thread only)
 };

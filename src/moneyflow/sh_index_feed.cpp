@@ -2,6 +2,8 @@
 
 #include "decimal_text.h"
 
+#include <QLocale>
+
 QString ShIndexRequestPath()
 {
     return QStringLiteral("/flashdata/hushen/minute/sh000001.js?maxage=10");
@@ -30,6 +32,13 @@ ShIndexBody ParseShIndexBody(const QString &body)
 {
     ShIndexBody result;
     const QStringList lines = SplitReplyLines(body);
+    if (lines.size() >= 2 && lines.at(1).startsWith(QLatin1String("date:"))) {
+        const QString &dateLine = lines.at(1);
+        qsizetype end = 5;
+        while (end < dateLine.size() && dateLine.at(end).isDigit())
+            ++end;
+        result.date = dateLine.mid(5, end - 5);
+    }
     if (lines.size() < 4)
         return result;
     result.points.reserve(size_t(lines.size() - 3));
@@ -42,4 +51,14 @@ ShIndexBody ParseShIndexBody(const QString &body)
         result.points.push_back(ShIndexPoint{int(i - 2), *value});
     }
     return result;
+}
+
+QString ShIndexDayKey(const ShIndexBody &body)
+{
+    if (!body.date.isEmpty())
+        return body.date;
+    if (!body.points.empty() && body.points.front().index == 0)
+        return QLatin1String("0930 ") +
+               QString::number(body.points.front().value, 'g', QLocale::FloatingPointShortest);
+    return QString();
 }

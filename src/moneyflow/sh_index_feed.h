@@ -18,6 +18,7 @@ struct ShIndexPoint {
 };
 
 struct ShIndexBody {
+    QString date; // the trading day as the reply's "date:" line names it; empty without one
     std::vector<ShIndexPoint> points;
     // False when a line's value could not be read: points holds the lines before it.
     bool complete = true;
@@ -25,4 +26,9 @@ struct ShIndexBody {
 
 // Lines 2 to the second-to-last are minutes; each value is the eight characters from the fifth
 // on. A body of n lines (n >= 4) gives n - 3 points indexed from 0; a shorter body gives none.
+// The second line, "date:121205", names the day (any "\n\" after the digits is not part of it).
 ShIndexBody ParseShIndexBody(const QString &body);
+
+// What tells one trading day's series from the next: its date, or without one its first minute.
+// Empty when the body gives neither.
+QString ShIndexDayKey(const ShIndexBody &body);

@@ -12,7 +12,14 @@ void TSHThread::Cycle()
 {
     // An unreadable value ends only this cycle: the points before it stay and the next cycle
     // reads the day again, so one bad reply does not stop the line for the rest of the day.
-    const ShIndexBody body = ParseShIndexBody(HttpGetText(ServiceUrl(Service::TencentMinuteData, ShIndexRequestPath())));
+    const ShIndexBody body =
+        ParseShIndexBody(HttpGetText(ServiceUrl(Service::TencentMinuteData, ShIndexRequestPath())));
+    // Left running overnight, the line must not keep yesterday's minutes under today's.
+    if (const QString day = ShIndexDayKey(body); !day.isEmpty()) {
+        if (!m_day.isEmpty() && day != m_day)
+            PostMessage(m_receiver, WM_BBD_INDEX, 2);
+        m_day = day;
+    }
     for (const ShIndexPoint &p : body.points) {
         if (Terminated())
             break;

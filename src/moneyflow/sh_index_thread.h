@@ -5,7 +5,8 @@
 #include <QObject>
 
 // Feeds the intraday chart's index line: every ten seconds the day's minutes of the Shanghai
-// composite index, each posted as WM_BBD_INDEX 0 with a TChartPoint, then WM_BBD_INDEX 1.
+// composite index, each posted as WM_BBD_INDEX 0 with a TChartPoint, then WM_BBD_INDEX 1. When the
+// feed has moved on to another day, WM_BBD_INDEX 2 comes first, so the line starts again.
 class TSHThread : public TThreadBase
 {
     Q_OBJECT
@@ -22,4 +23,5 @@ protected:
 private:
     QObject *const m_receiver;
     const int m_periodMs;
+    QString m_day; // the day of the series last posted (worker thread only)
 };

@@ -13,24 +13,15 @@ QString ChangedPassage(const QString &oldText, const QString &newText)
 {
     const qsizetype n = newText.size();
     const qsizetype o = oldText.size();
-    // Positions count from 1; the last character of the new text is never examined here.
-    qsizetype from = 0;
-    for (qsizetype p = 1; p <= n - 1; ++p) {
-        if (p > o || newText[p - 1] != oldText[p - 1]) {
-            from = p;
-            break;
-        }
-    }
-    qsizetype to = 0;
-    for (qsizetype k = 0; k < n && k < o; ++k) {
-        if (newText[n - 1 - k] != oldText[o - 1 - k]) {
-            to = n - k;
-            break;
-        }
-    }
-    if (from > 0 && to - from > 0)
-        return newText.mid(from - 1, to - from + 1);
-    return QString();
+    // The common start, then the common end of what is left on both sides.
+    qsizetype head = 0;
+    while (head < n && head < o && newText[head] == oldText[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < n - head && tail < o - head && newText[n - 1 - tail] == oldText[o - 1 - tail])
+        ++tail;
+    const QString added = newText.mid(head, n - head - tail);
+    return added.trimmed().isEmpty() ? QString() : added;
 }
 
 QString BlogPopupText(const QString &passage, const QString &name)

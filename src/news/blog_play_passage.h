@@ -2,10 +2,10 @@
 
 #include <QString>
 
-// What a new reading of an article adds to the previous one: the stretch of newText between the
-// first position where it departs from oldText (reading forwards) and the last one (reading
-// backwards from both ends). Text appended or put in the middle is found; text put before the
-// whole old article, or a single changed character, gives nothing. Empty when there is none.
+// What a new reading of an article adds to the previous one: the stretch of newText left between
+// the start and the end it shares with oldText. Text added anywhere (at the end, in the middle, at
+// the top) or put in place of other text is found; text only removed, or only blanks, gives
+// nothing. Empty when there is none.
 QString ChangedPassage(const QString &oldText, const QString &newText);
 
 // The pop-up text for a passage of an expert: "passage[name]", both escaped for HTML, cut to

@@ -60,7 +60,8 @@ void TBlogPlayThread::Cycle()
                 StartOneShot<TVelborThread>(chart, text);
         }
     }
-    if (!popups || id == 0 || Terminated())
+    // A reading that failed (no text) keeps the reference, so what changed meanwhile still shows.
+    if (!popups || id == 0 || Terminated() || text.isEmpty())
         return;
     if (m_prev.isEmpty())
         m_prev = text;

@@ -18,7 +18,8 @@ struct BlogPlaySchedule {
 
 // Watches one playlist entry's latest article. While the entry is ticked, pop-ups are on and the
 // playlist allowed watching, it re-reads the article every minute and posts what was added since
-// the previous reading to the main window (WM_MAIN_POPUP, "passage[name]"). Unticked entries are
+// the previous reading to the main window (WM_MAIN_POPUP, "passage[name]"); a reading that fails
+// leaves the previous one as the reference. Unticked entries are
 // polled every 30 s. The "Velbor" entry is read whatever its tick, and its article is handed to
 // the BBD charts panel when that panel exists. Stopped with StopWorker at shutdown.
 class TBlogPlayThread : public TThreadBase

@@ -4,6 +4,8 @@
 #include "pinyin_initials.h"
 #include "url_encode.h"
 
+#include <QUrl>
+
 int PictureOfType(int isRss)
 {
     switch (isRss) {
@@ -36,5 +38,8 @@ bool CaptionMatches(const QString &caption, const QString &searchText)
 
 QString FeedPageAddress(const QString &feedUrl)
 {
-    return UrlEncode(SiteUrl(QStringLiteral("Rss.aspx?Url=%1").arg(feedUrl)));
+    // The feed's address is one query value: its own "&", "+", "=", "#" and "%" are encoded, so
+    // that a feed with a query of its own reaches the service whole. ":" and "/" may stay.
+    return UrlEncode(SiteUrl(QStringLiteral("Rss.aspx?Url="))) +
+           QString::fromLatin1(QUrl::toPercentEncoding(feedUrl, QByteArrayLiteral(":/")));
 }

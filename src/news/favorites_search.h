@@ -24,5 +24,6 @@ bool IsSearchablePicture(int picture);
 // trimmed and upper-cased, contains it, or else its pinyin initials do.
 bool CaptionMatches(const QString &caption, const QString &searchText);
 
-// The address under which a feed is shown as a page by the own web service.
+// The address under which a feed is shown as a page by the own web service; the feed's address
+// is its one query value "Url".
 QString FeedPageAddress(const QString &feedUrl);

@@ -73,11 +73,11 @@ bool RenameTypeRow(int id, const QString &name)
     return MyDm && MyDm->ExecuteSql(QStringLiteral("UPDATE [Type] SET [Name]=? WHERE ID=?"), {name, id});
 }
 
-bool UpdateTypeEntry(int id, const QString &name, const QString &url, int parentId)
+bool UpdateTypeEntry(int id, const QString &name, const QString &url, int parentId, int isRss)
 {
-    return MyDm &&
-           MyDm->ExecuteSql(QStringLiteral("UPDATE [Type] SET [Name]=?, Url=?, ParentID=? WHERE ID=?"),
-                            {name, url, parentId, id});
+    return MyDm && MyDm->ExecuteSql(
+                       QStringLiteral("UPDATE [Type] SET [Name]=?, Url=?, ParentID=?, IsRss=? WHERE ID=?"),
+                       {name, url, parentId, isRss, id});
 }
 
 int InsertTypeEntry(const QString &name, const QString &url, int parentId, int isRss)

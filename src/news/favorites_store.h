@@ -30,7 +30,7 @@ struct TypeNode {
 QList<TypeNode> LoadTypeTree();
 
 bool RenameTypeRow(int id, const QString &name);
-bool UpdateTypeEntry(int id, const QString &name, const QString &url, int parentId);
+bool UpdateTypeEntry(int id, const QString &name, const QString &url, int parentId, int isRss);
 // The new row's ID, or 0 when nothing was stored.
 int InsertTypeEntry(const QString &name, const QString &url, int parentId, int isRss);
 int InsertTypeFolder(const QString &name, int parentId);

@@ -11,13 +11,20 @@ bool LooksLikeFeed(const QString &body)
     return !section.isEmpty();
 }
 
-bool IsFeedAddress(const QString &address)
+FeedCheck CheckFeedAddress(const QString &address)
 {
     const QString body = HttpGetText(address);
-    return !body.isEmpty() && LooksLikeFeed(body);
+    if (body.isEmpty())
+        return FeedCheck::Unchecked;
+    return LooksLikeFeed(body) ? FeedCheck::Feed : FeedCheck::Page;
+}
+
+bool IsFeedAddress(const QString &address)
+{
+    return CheckFeedAddress(address) == FeedCheck::Feed;
 }
 
 void TFeedCheckThread::Execute()
 {
-    Q_EMIT Checked(IsFeedAddress(FAddress));
+    Q_EMIT Checked(int(CheckFeedAddress(FAddress)));
 }

@@ -7,13 +7,22 @@
 // Whether a fetched body is a feed: it has a non-blank "<channel>" section, or else a
 // "<document>" section.
 bool LooksLikeFeed(const QString &body);
-// Fetches the address and tells whether it is a feed; an address that cannot be fetched is not.
-// Blocks on the network: call it off the user-interface thread.
+
+// What an address turned out to be.
+enum class FeedCheck : int {
+    Feed,
+    Page,
+    Unchecked, // nothing came back (no server, no connection, an empty reply)
+};
+// Fetches the address and tells a feed from a page. Blocks on the network: call it off the
+// user-interface thread.
+FeedCheck CheckFeedAddress(const QString &address);
+// CheckFeedAddress gave Feed.
 bool IsFeedAddress(const QString &address);
 
-// Runs IsFeedAddress on a worker and reports the answer with Checked, delivered on the thread
-// that created the worker. Deletes itself when done; Cancel aborts the fetch in flight, after
-// which Checked still comes (false).
+// Runs CheckFeedAddress on a worker and reports the answer (a FeedCheck) with Checked, delivered on
+// the thread that created the worker. Deletes itself when done; Cancel aborts the fetch in flight,
+// after which Checked still comes (Unchecked).
 class TFeedCheckThread : public TOneShotThread
 {
     Q_OBJECT
@@ -22,7 +31,7 @@ public:
     void Cancel() { Canceller().cancel(); }
 
 Q_SIGNALS:
-    void Checked(bool isFeed);
+    void Checked(int result);
 
 protected:
     void Execute() override;

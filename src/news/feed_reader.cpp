@@ -18,7 +18,7 @@ QString TagText(const QString &fragment, const QString &tag)
 QString MonthNumber(const QString &monthName)
 {
     static const std::array<const char *, 12> names = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+                                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     for (size_t i = 0; i < names.size(); ++i) {
         if (monthName == QLatin1String(names[i]))
             return QStringLiteral("%1").arg(int(i) + 1, 2, 10, QLatin1Char('0'));
@@ -77,7 +77,9 @@ QDateTime ParseFeedDate(const QString &text, const QDateTime &now)
     if (text.contains(QLatin1Char(',')) || text.contains(QLatin1String("GMT"))) {
         const qsizetype comma = text.indexOf(QLatin1Char(','));
         dateText = TrimControls(comma >= 0 ? text.mid(comma + 1) : text);
-        const QStringList parts = SplitText(dateText, QStringLiteral(" "));
+        // Runs of blanks count as one: feeds pad the day or the time with an extra blank.
+        static const QRegularExpression blanks(QStringLiteral("\\s+"));
+        const QStringList parts = dateText.split(blanks, Qt::SkipEmptyParts);
         if (parts.size() >= 4)
             dateText = QStringLiteral("%1-%2-%3 %4").arg(parts[2], MonthNumber(parts[1]), parts[0], parts[3]);
     }
@@ -91,7 +93,7 @@ QList<FeedEntry> ReadFeedItems(const QString &body, const QStringList &storedUrl
     QString section = CutBetween(body, QStringLiteral("<channel>"), QStringLiteral("</channel>"));
     if (TrimControls(section).isEmpty())
         section = CutBetween(body, QStringLiteral("<document>"), QStringLiteral("</document>"));
-    const QSet<QString> stored(storedUrls.begin(), storedUrls.end());
+    QSet<QString> seen(storedUrls.begin(), storedUrls.end());
     const QString start = QStringLiteral("<item");
     const QString end = QStringLiteral("</item>");
     // Walks the section as repeated PopBetween calls would, without copying the rest each time.
@@ -109,8 +111,9 @@ QList<FeedEntry> ReadFeedItems(const QString &body, const QStringList &storedUrl
         if (TrimControls(item).isEmpty())
             break;
         const QString link = TagText(item, QStringLiteral("link"));
-        if (stored.contains(link))
+        if (seen.contains(link))
             continue;
+        seen.insert(link);
         entries.append(FeedEntry{link, TagText(item, QStringLiteral("title")),
                                  ParseFeedDate(TagText(item, QStringLiteral("pubDate")), now)});
     }

@@ -15,8 +15,8 @@ QString TagText(const QString &fragment, const QString &tag);
 QString MonthNumber(const QString &monthName);
 // The text cut at every separator; adjacent separators give empty entries, a trailing one none.
 QStringList SplitText(const QString &text, const QString &separator);
-// A pubDate as a local date-time: RFC 822 ("Wed, 05 Dec 2012 14:30:00 GMT", the zone ignored) or
-// "yyyy-mm-dd hh:mm:ss". Text that does not convert gives now.
+// A pubDate as a local date-time: RFC 822 ("Wed, 05 Dec 2012 14:30:00 GMT", the zone ignored, runs
+// of blanks read as one) or "yyyy-mm-dd hh:mm:ss". Text that does not convert gives now.
 QDateTime ParseFeedDate(const QString &text, const QDateTime &now = QDateTime::currentDateTime());
 
 // One item of a fetched feed.
@@ -27,7 +27,7 @@ struct FeedEntry {
 };
 
 // The items of a feed body ("<channel>", else "<document>") whose link is not among storedUrls,
-// in document order. Two items with the same new link are both returned.
+// in document order. Of two items with the same new link only the first is returned.
 QList<FeedEntry> ReadFeedItems(const QString &body, const QStringList &storedUrls,
                                const QDateTime &now = QDateTime::currentDateTime());
 

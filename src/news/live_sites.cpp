@@ -11,8 +11,8 @@ namespace
 {
 
 const std::array<TLiveSite, kLiveSiteCount> kSites = {{
-    {1, "搜狐财经", Service::LiveSohu, "/panmianzhiji/", "<h2>市场直击</h2>", "<div class=\"pages\"><p>", true,
-     LiveTimeRule::A},
+    {1, "搜狐财经", Service::LiveSohu, "/panmianzhiji/", "<h2>市场直击</h2>", "<div class=\"pages\"><p>",
+     true, LiveTimeRule::A},
     {2, "新浪及时雨", Service::LiveSina, "/finance/zq1/gsjsy/index.shtml", "<ul class=\"list_009\">",
      "<!-- Main end -->", false, LiveTimeRule::B},
     {3, "中金在线", Service::LiveCnfol, "/1325/index_01.shtml", "<!--左边-->", "<!--右边开始-->", true,
@@ -75,6 +75,21 @@ QString yearForm(int year, const QString &text)
     return QStringLiteral("%1-%2:01").arg(year).arg(text);
 }
 
+// A month and day read in the current year would put an item of 31 December read on 1 January
+// a year ahead, on top of the list for a year.
+QString yearForm(const QDateTime &now, const QString &text)
+{
+    const int year = now.date().year();
+    const QDateTime latest = now.addDays(1);
+    for (int y : {year + 1, year, year - 1}) {
+        const QString candidate = yearForm(y, text);
+        const QDateTime dt = QDateTime::fromString(candidate, QStringLiteral("yyyy-M-d H:m:s"));
+        if (dt.isValid() && dt <= latest)
+            return candidate;
+    }
+    return yearForm(year, text); // not a date: as the site wrote it
+}
+
 } // namespace
 
 const TLiveSite *LiveSite(int index)
@@ -87,7 +102,7 @@ QString LiveSiteAddress(const TLiveSite &site)
     return ServiceUrl(site.service, QString::fromUtf8(site.path));
 }
 
-QString ParseLiveTime(const QString &itemText, LiveTimeRule rule, int year)
+QString ParseLiveTime(const QString &itemText, LiveTimeRule rule, const QDateTime &now)
 {
     const QRegularExpression &re = rule == LiveTimeRule::E ? hexunPattern() : spanPattern();
     const QRegularExpressionMatch m = re.match(itemText);
@@ -97,17 +112,17 @@ QString ParseLiveTime(const QString &itemText, LiveTimeRule rule, int year)
         replaceFirst(t, QLatin1StringView("<span> ("));
         replaceFirst(t, QLatin1StringView(")</span>"));
         replaceFirst(t, QLatin1StringView("/"), QStringLiteral("-"));
-        return yearForm(year, t);
+        return yearForm(now, t);
     case LiveTimeRule::B:
         replaceFirst(t, QLatin1StringView("<span>("));
         replaceFirst(t, QLatin1StringView(")</span>"));
         replaceFirst(t, QStringLiteral("月"), QStringLiteral("-"));
         replaceFirst(t, QStringLiteral("日"));
-        return yearForm(year, t);
+        return yearForm(now, t);
     case LiveTimeRule::C:
         replaceFirst(t, QLatin1StringView("<span class='date02'>("));
         replaceFirst(t, QLatin1StringView(")</span>"));
-        return yearForm(year, t);
+        return yearForm(now, t);
     case LiveTimeRule::D:
         replaceFirst(t, QLatin1StringView("<span>"));
         replaceFirst(t, QLatin1StringView("</span>"));
@@ -116,7 +131,7 @@ QString ParseLiveTime(const QString &itemText, LiveTimeRule rule, int year)
         replaceFirst(t, QLatin1StringView("<div class=\"sgd02\">("));
         replaceFirst(t, QLatin1StringView(")</div>"));
         replaceFirst(t, QLatin1StringView("/"), QStringLiteral("-"));
-        return yearForm(year, t);
+        return yearForm(now, t);
     case LiveTimeRule::F:
         replaceFirst(t, QLatin1StringView("  "), QStringLiteral(" "));
         replaceFirst(t, QLatin1StringView("<span>"));
@@ -136,10 +151,11 @@ bool ParseLiveLink(const QString &itemText, bool singleQuoted, QString *url, QSt
     return true;
 }
 
-QList<LiveItem> ReadLiveItems(const QString &body, const TLiveSite &site, int year)
+QList<LiveItem> ReadLiveItems(const QString &body, const TLiveSite &site, const QDateTime &now)
 {
     QList<LiveItem> items;
-    const QString section = CutBetween(body, QString::fromUtf8(site.startMark), QString::fromUtf8(site.endMark));
+    const QString section =
+        CutBetween(body, QString::fromUtf8(site.startMark), QString::fromUtf8(site.endMark));
     if (section.isEmpty())
         return items;
     QRegularExpressionMatchIterator it = itemPattern().globalMatch(section);
@@ -148,7 +164,7 @@ QList<LiveItem> ReadLiveItems(const QString &body, const TLiveSite &site, int ye
         LiveItem item;
         if (!ParseLiveLink(itemText, site.singleQuotedLinks, &item.url, &item.title))
             continue;
-        item.dt = ParseLiveTime(itemText, site.timeRule, year);
+        item.dt = ParseLiveTime(itemText, site.timeRule, now);
         items.append(item);
     }
     return items;

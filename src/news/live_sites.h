@@ -2,6 +2,7 @@
 
 #include "config.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -10,10 +11,10 @@ enum class LiveTimeRule { A, B, C, D, E, F };
 
 // One of the six live-broadcast sites whose list pages are scraped.
 struct TLiveSite {
-    int index; // FIndex, 1 to 6
-    const char *author; // source name shown with every item (UTF-8)
-    Service service;    // host, from the configuration
-    const char *path;   // the list page on that host
+    int index;             // FIndex, 1 to 6
+    const char *author;    // source name shown with every item (UTF-8)
+    Service service;       // host, from the configuration
+    const char *path;      // the list page on that host
     const char *startMark; // the list section lies between these marks
     const char *endMark;
     bool singleQuotedLinks; // href='…' rather than href="…"
@@ -33,12 +34,14 @@ struct LiveItem {
     QString dt;
 };
 
-// The site's time text of one list item (the whole "<li…>…</li>" match), in the given year.
-QString ParseLiveTime(const QString &itemText, LiveTimeRule rule, int year);
+// The site's time text of one list item (the whole "<li…>…</li>" match). Where a site gives
+// month and day only, the year is the one that puts the date nearest to now without passing it
+// (a day's grace for the sites' clocks and time zone).
+QString ParseLiveTime(const QString &itemText, LiveTimeRule rule, const QDateTime &now);
 // Address and title of the item's first link; false when it has none.
 bool ParseLiveLink(const QString &itemText, bool singleQuoted, QString *url, QString *title);
 // Every item of the list page that has a link, in document order. Empty when either mark is missing.
-QList<LiveItem> ReadLiveItems(const QString &body, const TLiveSite &site, int year);
+QList<LiveItem> ReadLiveItems(const QString &body, const TLiveSite &site, const QDateTime &now);
 
 // The address the browser pane opens for a row: a relative address of a live site is resolved
 // against that site's list page (found by the row's source name). Only http and https addresses

@@ -6,7 +6,7 @@
 #include "messages.h"
 #include "records.h"
 
-#include <QDate>
+#include <QDateTime>
 
 TOnlineThread::TOnlineThread(int index, QObject *receiver, std::shared_ptr<const LiveUrlSet> shown)
     : FIndex(index), m_receiver(receiver), m_shown(std::move(shown))
@@ -22,7 +22,7 @@ void TOnlineThread::Execute()
     if (body.isEmpty())
         return;
     const QString author = QString::fromUtf8(site->author);
-    for (const LiveItem &found : ReadLiveItems(body, *site, QDate::currentDate().year())) {
+    for (const LiveItem &found : ReadLiveItems(body, *site, QDateTime::currentDateTime())) {
         if (Terminated())
             return;
         if (m_shown && !m_shown->IsNew(found.url))

@@ -6,19 +6,29 @@
 #include "messages.h"
 #include "playlist_reply.h"
 #include "records.h"
+#include "worker_registry.h"
 
-TPlayListThread::TPlayListThread(QObject *receiver) : m_receiver(receiver) {}
+#include <algorithm>
+
+TPlayListThread::TPlayListThread(QObject *receiver, int retryMs, int maxRetryMs)
+    : m_receiver(receiver), m_maxRetryMs(std::max(retryMs, maxRetryMs)), m_nextRetryMs(retryMs)
+{
+}
 
 QString PlaylistAddress()
 {
     return SiteUrl(QStringLiteral("BlogList.aspx"));
 }
 
-void TPlayListThread::Execute()
+void TPlayListThread::Cycle()
 {
     const PlaylistReply reply = ReadPlaylistReply(HttpGetText(PlaylistAddress()));
-    if (!reply.valid)
+    if (!reply.valid) {
+        // Without the playlist there are no experts, watchers or markers: ask again, less often.
+        m_waitMs = m_nextRetryMs;
+        m_nextRetryMs = std::min(m_nextRetryMs * 2, m_maxRetryMs);
         return;
+    }
     BlogWatchOn = reply.watchOn;
     qint32 position = 0;
     for (const PlaylistEntry &e : reply.entries) {
@@ -30,4 +40,12 @@ void TPlayListThread::Execute()
         item->Id = position++;
         PostMessage(m_receiver, WM_NEWS_PLAYLIST, 0, std::move(item));
     }
+    Terminate(); // the playlist does not change while the program runs
+}
+
+TPlayListThread *StartPlaylistFetch(QObject *receiver)
+{
+    auto *worker = StartWorker<TPlayListThread>(receiver);
+    AddBlogWatcher(worker);
+    return worker;
 }

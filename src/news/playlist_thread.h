@@ -4,22 +4,34 @@
 
 #include <QObject>
 
-// Fetches the blog playlist once: sets BlogWatchOn from its LineTime and posts every entry, in
-// order, to the receiver (WM_NEWS_PLAYLIST, wParam 0, a TRssItem whose Id is its position), which
-// keeps the record. A reply that cannot be fetched or is no JSON object changes nothing.
-class TPlayListThread : public TOneShotThread
+// Fetches the blog playlist until a reply reads: sets BlogWatchOn from its LineTime and posts every
+// entry, in order, to the receiver (WM_NEWS_PLAYLIST, wParam 0, a TRssItem whose Id is its
+// position), which keeps the record; then it ends. A reply that cannot be fetched or is no JSON
+// object changes nothing and is asked for again after a pause that doubles each time, from
+// retryMs up to maxRetryMs. Stopped with StopWorker (at shutdown, with the blog watchers).
+class TPlayListThread : public TThreadBase
 {
     Q_OBJECT
 public:
+    static constexpr int kRetryMs = 5000;
+    static constexpr int kMaxRetryMs = 600000;
+
     // receiver: the live-news panel, which must outlive the worker.
-    explicit TPlayListThread(QObject *receiver);
+    explicit TPlayListThread(QObject *receiver, int retryMs = kRetryMs, int maxRetryMs = kMaxRetryMs);
 
 protected:
-    void Execute() override;
+    void Cycle() override;
+    int PeriodMs() const override { return m_waitMs; }
 
 private:
     QObject *const m_receiver;
+    const int m_maxRetryMs;
+    int m_nextRetryMs;
+    int m_waitMs = 0;
 };
+
+// Starts the playlist fetch for the receiver and hands it to shutdown.
+TPlayListThread *StartPlaylistFetch(QObject *receiver);
 
 // The playlist page of the own web service.
 QString PlaylistAddress();

@@ -6,6 +6,54 @@
 #include "http_fetch.h"
 #include "messages.h"
 
+#include <QSet>
+
+#include <mutex>
+
+namespace
+{
+
+// The feeds being fetched now: a cycle's fetch and a click on the feed must not both read the
+// stored addresses before either has stored its items.
+class FeedFetchClaim
+{
+public:
+    explicit FeedFetchClaim(int feedId) : m_feedId(feedId)
+    {
+        std::lock_guard lock(mutex());
+        m_held = !fetching().contains(feedId);
+        if (m_held)
+            fetching().insert(feedId);
+    }
+    ~FeedFetchClaim()
+    {
+        if (!m_held)
+            return;
+        std::lock_guard lock(mutex());
+        fetching().remove(m_feedId);
+    }
+    FeedFetchClaim(const FeedFetchClaim &) = delete;
+    FeedFetchClaim &operator=(const FeedFetchClaim &) = delete;
+    bool Held() const { return m_held; }
+
+private:
+    static std::mutex &mutex()
+    {
+        static std::mutex m;
+        return m;
+    }
+    static QSet<int> &fetching()
+    {
+        static QSet<int> ids;
+        return ids;
+    }
+
+    const int m_feedId;
+    bool m_held = false;
+};
+
+} // namespace
+
 TRssThread::TRssThread(std::unique_ptr<TRssItem> item, QObject *newsPanel)
     : PItem(std::move(item)), m_newsPanel(newsPanel)
 {
@@ -14,6 +62,10 @@ TRssThread::TRssThread(std::unique_ptr<TRssItem> item, QObject *newsPanel)
 void TRssThread::Execute()
 {
     if (!PItem)
+        return;
+    // One fetch per feed at a time; the one under way brings the items a second would.
+    const FeedFetchClaim claim(PItem->Id);
+    if (!claim.Held())
         return;
     const QString body = HttpGetText(PItem->Url);
     if (body.isEmpty())
@@ -32,6 +84,9 @@ void TRssThread::Execute()
         item->Dt = FeedTimeText(entry.dt);
         TMessageEvent sent(WM_NEWS_FEED, 0, std::move(item));
         SendMessage(m_newsPanel, sent);
+        // The panel ignores an item its store already holds (or keeps no longer).
+        if (!sent.isAccepted())
+            continue;
         // The same record goes on to the tree, which frees it; without a tree it is freed here.
         if (QObject *tree = FeedTreeReceiver())
             PostMessage(tree, WM_FAVORITES_UPDATE, 0, sent.TakePayload());
@@ -39,7 +94,8 @@ void TRssThread::Execute()
 }
 
 TRssListThread::TRssListThread(QObject *newsPanel, int periodMs, int groupPauseMs, Starter starter)
-    : m_newsPanel(newsPanel), m_periodMs(periodMs), m_groupPauseMs(groupPauseMs), m_starter(std::move(starter))
+    : m_newsPanel(newsPanel), m_periodMs(periodMs), m_groupPauseMs(groupPauseMs),
+      m_starter(std::move(starter))
 {
 }
 

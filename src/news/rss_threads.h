@@ -8,9 +8,11 @@
 #include <functional>
 #include <memory>
 
-// Fetches one feed once. Each item whose link is not among the feed's 50 newest stored items is
-// sent to the news panel (WM_NEWS_FEED, wParam 0, synchronously: stored and listed before the
-// worker goes on), then posted to the feed tree (WM_FAVORITES_UPDATE) when that exists.
+// Fetches one feed once. Each item whose link the feed has not stored (and that is not repeated
+// in the same fetch) is sent to the news panel (WM_NEWS_FEED, wParam 0, synchronously: stored and
+// listed before the worker goes on), then, unless the panel ignored it as already stored, posted
+// to the feed tree (WM_FAVORITES_UPDATE) when that exists. While one worker fetches a feed, another
+// started for the same feed does nothing.
 // Deletes itself when done; the feed record is freed with it.
 class TRssThread : public TOneShotThread
 {

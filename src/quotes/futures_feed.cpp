@@ -1,11 +1,17 @@
 #include "futures_feed.h"
 
 #include "decimal_text.h"
+#include "quote_lines.h"
+
+#include <iterator>
+#include <optional>
 
 namespace
 {
 
-constexpr int kContracts = 3;
+// In the order requested, which is the order of the futures rows of the watch list.
+constexpr std::u16string_view kContracts[] = {u"hf_CL", u"hf_GC", u"hf_CAD"};
+constexpr int kContractCount = int(std::size(kContracts));
 
 } // namespace
 
@@ -16,22 +22,26 @@ QString FuturesRequestPath()
 
 QuoteStep ParseFuturesBody(const QString &body, const QStringList &watchCodes)
 {
-    QuoteStep step;
-    if (body.isEmpty())
-        return step;
-    const QStringList pieces = body.split(QLatin1Char('"'));
-    if (pieces.size() < 2 * kContracts)
-        return step;
-    for (int i = 1; i <= kContracts; ++i) {
-        const QStringList values = pieces.at(2 * i - 1).split(QLatin1Char(','));
-        const std::optional<double> price = values.size() >= 2 ? ReadDecimal(values.at(0)) : std::nullopt;
-        const std::optional<double> percent = values.size() >= 2 ? ReadDecimal(values.at(1)) : std::nullopt;
-        if (!price || !percent || watchCodes.size() < i) {
-            step.failed = true;
-            return step;
+    // Read by name, so that one contract Sina cannot give ("") costs only its own row.
+    std::optional<QuoteRow> read[kContractCount];
+    ForEachQuotedLine(body, u"hq_str_", [&](QStringView key, QStringView value) {
+        for (int i = 0; i < kContractCount; ++i) {
+            if (key != QStringView(kContracts[i]) || i >= watchCodes.size())
+                continue;
+            QStringView fields[2];
+            if (!CutFields(value, QLatin1Char(','), fields))
+                return;
+            const std::optional<double> price = ReadDecimal(fields[0]);
+            const std::optional<double> percent = ReadDecimal(fields[1]);
+            if (price && percent)
+                read[i] = QuoteRow{watchCodes.at(i), watchCodes.at(i), *price, *percent};
+            return;
         }
-        const QString code = watchCodes.at(i - 1);
-        step.rows.append(QuoteRow{code, code, *price, *percent});
+    });
+    QuoteStep step;
+    for (const std::optional<QuoteRow> &row : read) {
+        if (row)
+            step.rows.append(*row);
     }
     return step;
 }

@@ -8,8 +8,8 @@
 // the query stands in the path, without "?".
 QString FuturesRequestPath();
 
-// Reads Sina's reply for the three contracts: three double-quoted value lists, price first and
-// change in percent second. Row i takes entry i of watchCodes as its code and as its name.
-// An empty body or fewer than three quoted lists: no rows. An unreadable value, a list with fewer
-// than two values or a missing watch-list entry: failed, with the rows read before it.
+// Reads Sina's reply for the three contracts: lines var hq_str_<contract>="<values>";, price first
+// and change in percent second. The contract's row takes entry i of watchCodes (its place in the
+// request) as its code and as its name. A contract that is missing, empty ("" is Sina's answer for
+// a code it does not know), unreadable or without a watch-list entry gives no row; the others do.
 QuoteStep ParseFuturesBody(const QString &body, const QStringList &watchCodes);

@@ -43,12 +43,9 @@ QuoteStep ParseMoneyFeed(const QString &body, const QString &codeText)
     step.rows.reserve(qsizetype(pieces.size()));
     for (size_t i = 0; i < pieces.size(); ++i) {
         const std::optional<MoneyFeedEntry> &entry = (*feed)[size_t(slotOfPiece[i])];
-        if (!entry)
+        // A code the feed lacks or cannot fully give keeps its last values; the others go on.
+        if (!entry || !entry->name || !entry->price || !entry->percent)
             continue;
-        if (!entry->name || !entry->price || !entry->percent) {
-            step.failed = true;
-            return step;
-        }
         step.rows.append(QuoteRow{pieces[i].toString(), QuoteDisplayName(*entry->name), *entry->price,
                                   *entry->percent * 100});
     }

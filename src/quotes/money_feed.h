@@ -13,5 +13,5 @@ QString MoneyFeedRequestPath(const QString &codeText);
 // that the object holds, in order: name (cut at 20 GBK bytes, "当月连续" shown as "股指" and
 // "Hang Seng Index" as "恒生指数"), price, and percent, which the feed gives as a fraction.
 // A body that holds no JSON object: no rows. A code's entry without a text "name" or a readable
-// "price" or "percent": failed, with the rows read before it.
+// "price" or "percent" gives no row; the other codes still do.
 QuoteStep ParseMoneyFeed(const QString &body, const QString &codeText);

@@ -51,11 +51,12 @@ ProfitFigures ComputeProfit(const QList<TradeRow> &trades, double currentPrice)
         f.marketValue = FormatFixed2(double(held) * currentPrice);
         f.averageCost = FormatFixed2(cost);
         f.perShare = FormatFixed2(currentPrice - cost);
-        // The total follows the per-share figure the user sees, not the unrounded one.
-        const double total = double(held) * f.perShare.toDouble();
+        // From the unrounded figures: rounding the per-share profit first is off by up to
+        // 0.005 for every share held.
+        const double total = double(held) * currentPrice - (bought - sold);
         f.total = FormatFixed2(total);
         // Nothing paid (trades stored at price 0) gives no rate rather than an infinite one.
-        f.rate = bought > 0 ? FormatPercent2(f.total.toDouble() / bought * 100) : QStringLiteral("-");
+        f.rate = bought > 0 ? FormatPercent2(total / bought * 100) : QStringLiteral("-");
         f.gain = cost < currentPrice;
     } else {
         const QString none = QStringLiteral("-");

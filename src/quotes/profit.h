@@ -27,7 +27,7 @@ struct ProfitFigures {
 
 // Buys cost amount + fee, sells bring amount − fee, the fee being rate ‰ of the amount. With
 // shares held: average cost (B − S) / N, per-share profit against the current price, total =
-// N × the per-share profit as shown (two decimals), rate = that total / B. Without: total S − B.
+// N × C − (B − S) from the unrounded figures, rate = that total / B. Without: total S − B.
 ProfitFigures ComputeProfit(const QList<TradeRow> &trades, double currentPrice);
 
 // Why a trade's shares and price texts are refused, as the message the user sees, and which box

@@ -13,10 +13,8 @@ struct QuoteRow {
     bool operator==(const QuoteRow &) const = default;
 };
 
-// What one fetch step of the quote worker yields. A step that finds nothing usable just has no
-// rows; a failed step (an unreadable number, a missing member) also ends the rest of the cycle,
-// after the rows it read before the failure have been posted.
+// What one fetch step of the quote worker yields. A code that cannot be read gives no row, so
+// its watch-list row keeps its last value; the other codes and the other steps go on.
 struct QuoteStep {
     QList<QuoteRow> rows;
-    bool failed = false;
 };

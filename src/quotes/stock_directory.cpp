@@ -41,6 +41,17 @@ void StockDirectory::Clear()
     m_codeByName.clear();
 }
 
+void StockDirectory::Replace(const QStringList &lines)
+{
+    // Built aside, so readers wait only for the swap.
+    StockDirectory fresh;
+    fresh.Append(lines);
+    std::unique_lock lock(m_lock);
+    m_lines.swap(fresh.m_lines);
+    m_nameByCode.swap(fresh.m_nameByCode);
+    m_codeByName.swap(fresh.m_codeByName);
+}
+
 void StockDirectory::Append(const QString &line)
 {
     std::unique_lock lock(m_lock);

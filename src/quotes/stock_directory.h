@@ -16,6 +16,8 @@ class StockDirectory
 {
 public:
     void Clear();
+    // Puts lines in place of everything held, at once: a reader sees the old or the new lines.
+    void Replace(const QStringList &lines);
     void Append(const QString &line);
     void Append(const QStringList &lines);
 
@@ -35,5 +37,5 @@ private:
     QHash<QString, QString> m_codeByName;
 };
 
-// The process-wide directory, filled once at start-up by TStockCodeThread.
+// The process-wide directory, filled at start-up by TStockCodeThread.
 StockDirectory &StockNames();

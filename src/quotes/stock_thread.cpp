@@ -31,20 +31,20 @@ void TStockThread::Cycle()
 {
     if (!bRun)
         return;
-    if (!FuturesStep() || Terminated())
+    // Each step stands on its own: whatever the futures reply holds, the stocks are still asked for.
+    FuturesStep();
+    if (Terminated())
         return;
     QuotesStep();
 }
 
-bool TStockThread::FuturesStep()
+void TStockThread::FuturesStep()
 {
     const QString body = HttpGetText(ServiceUrl(Service::SinaQuotes, FuturesRequestPath()));
-    const QuoteStep step = ParseFuturesBody(body, m_codes.Snapshot());
-    Post(step);
-    return !step.failed;
+    Post(ParseFuturesBody(body, m_codes.Snapshot()));
 }
 
-bool TStockThread::QuotesStep()
+void TStockThread::QuotesStep()
 {
     // One request for every watched stock; with none the request still goes out, to one source.
     const QStringList codes = m_codes.Snapshot();
@@ -59,10 +59,10 @@ bool TStockThread::QuotesStep()
         // No usable reply (empty, nothing read, every code missing): the next source, this cycle.
         if (!step.rows.isEmpty() || !anyStocks || Terminated()) {
             Post(step);
-            return !step.failed;
+            return;
         }
     }
-    return true; // every source failed: the rows keep their last values
+    // Every source failed: the rows keep their last values.
 }
 
 void TStockThread::Post(const QuoteStep &step)

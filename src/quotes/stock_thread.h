@@ -33,9 +33,8 @@ protected:
     int PeriodMs() const override { return m_periodMs; }
 
 private:
-    // Each returns false when the rest of the cycle is to be skipped.
-    bool FuturesStep();
-    bool QuotesStep();
+    void FuturesStep();
+    void QuotesStep();
     void Post(const QuoteStep &step);
 
     std::atomic<bool> bRun{true};

@@ -4,6 +4,8 @@
 #include "web_update.h"
 #include "web_update_thread.h"
 
+#include <unistd.h>
+
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -23,6 +25,8 @@ private Q_SLOTS:
     void ownBuildCreatesNothing();
     void unusableKeyFetchesNothing_data();
     void unusableKeyFetchesNothing();
+    void installedCopyFetchesNothing();
+    void readOnlyFolderFetchesNothing();
     void otherShapesDoNothing_data();
     void otherShapesDoNothing();
     void manifestMustBeSigned_data();
@@ -151,6 +155,38 @@ void TestWebUpdate::unusableKeyFetchesNothing()
     QCOMPARE(PrepareWebUpdate(in).outcome, WebUpdateOutcome::NoUpdate);
     QVERIFY(m_server.requests().isEmpty());
     QVERIFY(!QFileInfo::exists(downloads()));
+}
+
+void TestWebUpdate::installedCopyFetchesNothing()
+{
+    serveManifest(manifestText("8", {{"a", "a", "", publish("a", "A")}}));
+    // bin/tarsel beside share/tarsel: a package or cmake --install put it there.
+    const QString prefix = m_root.filePath(QString("run%1/prefix").arg(m_run));
+    QVERIFY(QDir().mkpath(prefix + "/bin") && QDir().mkpath(prefix + "/share/tarsel"));
+    WebUpdateInputs in = inputs();
+    in.programFolder = prefix + "/bin";
+    in.programPath = prefix + "/bin/tarsel";
+    QCOMPARE(PrepareWebUpdate(in).outcome, WebUpdateOutcome::NoUpdate);
+    QVERIFY(m_server.requests().isEmpty());
+    QVERIFY(!QFileInfo::exists(prefix + "/bin/Updates"));
+
+    // The same folder without share/tarsel is a portable copy and asks the site.
+    QVERIFY(QDir(prefix + "/share/tarsel").removeRecursively());
+    PrepareWebUpdate(in);
+    QVERIFY(!m_server.requests().isEmpty());
+}
+
+void TestWebUpdate::readOnlyFolderFetchesNothing()
+{
+    if (::geteuid() == 0)
+        QSKIP("root writes into any folder");
+    serveManifest(manifestText("8", {{"a", "a", "", publish("a", "A")}}));
+    const QFile::Permissions before = QFile::permissions(m_program);
+    QVERIFY(QFile::setPermissions(m_program, QFile::ReadOwner | QFile::ExeOwner));
+    const WebUpdateOutcome outcome = PrepareWebUpdate(inputs()).outcome;
+    QFile::setPermissions(m_program, before);
+    QCOMPARE(outcome, WebUpdateOutcome::NoUpdate);
+    QVERIFY(m_server.requests().isEmpty());
 }
 
 void TestWebUpdate::otherShapesDoNothing_data()

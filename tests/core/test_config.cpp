@@ -18,6 +18,10 @@ private Q_SLOTS:
     void quoteSources();
     void panelSources_data();
     void panelSources();
+}
+
+    void feedItemsKept_data();
+    void feedItemsKept();
 };
 
 namespace
@@ -188,6 +192,22 @@ void TestConfig::panelSources()
     QCOMPARE(c.sourceOrder("NoSuchKind"), QStringList{});
     // [Quotes] Sources is not a panel kind's list and stays as it was.
     QCOMPARE(c.quoteSources.size(), 3);
+}
+
+void TestConfig::feedItemsKept_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<int>("kept");
+    QTest::newRow("default") << QByteArray("[Web]\n") << 1000;
+    QTest::newRow("set") << QByteArray("[Feeds]\nKeepItems=200\n") << 200;
+    QTest::newRow("zero keeps the default") << QByteArray("[Feeds]\nKeepItems=0\n") << 1000;
+    QTest::newRow("text keeps the default") << QByteArray("[Feeds]\nKeepItems=many\n") << 1000;
+}
+
+void TestConfig::feedItemsKept()
+{
+    QFETCH(QByteArray, ini);
+    QTEST(loadText(ini).feedItemsKept, "kept");
 }
 
 QTEST_GUILESS_MAIN(TestConfig)

@@ -36,12 +36,18 @@ void TestBbdFeeds::indexBody_data()
     QTest::addColumn<QString>("body");
     QTest::addColumn<int>("points");
     QTest::addColumn<double>("first");
-    QTest::newRow("empty") << QString() << 0 << 0.0;
-    QTest::newRow("three lines") << "a\nb\n0930 2031.56 1\n" << 0 << 0.0;
-    QTest::newRow("four lines") << "a\nb\n0930 2031.56 1\n\";" << 1 << 2031.56;
-    QTest::newRow("crlf, trailing break") << "a\r\nb\r\n0930 2031.56 1\r\n0931 2032.00 1\r\n\";\r\n" << 2 << 2031.56;
-    QTest::newRow("blank-padded value") << "a\nb\n0930    12.5 1\nz" << 1 << 12.5;
-    QTest::newRow("short line") << "a\nb\n0930 7\nz" << 1 << 7.0;
+    QTest::addColumn<QString>("day"); // what tells this series' day from the next
+    QTest::newRow("empty") << QString() << 0 << 0.0 << "";
+    QTest::newRow("three lines") << "a\nb\n0930 2031.56 1\n" << 0 << 0.0 << "";
+    QTest::newRow("four lines") << "a\nb\n0930 2031.56 1\n\";" << 1 << 2031.56 << "0930 2031.56";
+    QTest::newRow("crlf, trailing break") << "a\r\nb\r\n0930 2031.56 1\r\n0931 2032.00 1\r\n\";\r\n"
+                                          << 2 << 2031.56 << "0930 2031.56";
+    QTest::newRow("blank-padded value") << "a\nb\n0930    12.5 1\nz" << 1 << 12.5 << "0930 12.5";
+    QTest::newRow("short line") << "a\nb\n0930 7\nz" << 1 << 7.0 << "0930 7";
+    QTest::newRow("dated") << "min_data=\"\\n\\\ndate:121206\\n\\\n0930 2040.00 1\\n\\\n\";" << 1 << 2040.0
+                           << "121206";
+    QTest::newRow("dated, no minutes yet") << "min_data=\"\\n\\\ndate:121206\\n\\\n\";\n"
+                                           << 0 << 0.0 << "121206";
 }
 
 void TestBbdFeeds::indexBody()
@@ -49,9 +55,11 @@ void TestBbdFeeds::indexBody()
     QFETCH(QString, body);
     QFETCH(int, points);
     QFETCH(double, first);
+    QFETCH(QString, day);
     const ShIndexBody parsed = ParseShIndexBody(body);
     QVERIFY(parsed.complete);
     QCOMPARE(int(parsed.points.size()), points);
+    QCOMPARE(ShIndexDayKey(parsed), day);
     if (points) {
         QCOMPARE(parsed.points.front().index, 0);
         QCOMPARE(parsed.points.front().value, first);

@@ -1,10 +1,12 @@
 // The charts' data without widgets: the collapsed time axis, markers on the index line, the
 // one-move-behind read-out, the history bars and title.
 #include "bbd_history.h"
+#include "bbd_history_thread.h"
 #include "bbd_intraday.h"
 #include "bbd_readout.h"
 #include "bbd_time_axis.h"
 
+#include <QTimeZone>
 #include <QtTest>
 
 class TestBbdModel : public QObject
@@ -14,7 +16,8 @@ private Q_SLOTS:
     void timeAxis();
     void minutePosition_data();
     void minutePosition();
-    void firstIndexValueOfMinuteStays();
+    void latestValueOfMinuteCounts();
+    void newDayClearsIndexAndMarkers();
     void markers();
     void markerWaitsForIndexLine();
     void axisRange_data();
@@ -25,6 +28,9 @@ private Q_SLOTS:
     void historyBars_data();
     void historyBars();
     void historyTitle();
+    void historyRefreshAfterClose_data();
+    void historyRefreshAfterClose();
+    void historyRetryPauseGrows();
 };
 
 void TestBbdModel::timeAxis()
@@ -63,18 +69,39 @@ void TestBbdModel::minutePosition()
     QCOMPARE(BbdMinutePosition(label), position);
 }
 
-void TestBbdModel::firstIndexValueOfMinuteStays()
+void TestBbdModel::latestValueOfMinuteCounts()
 {
     TBbdIntraday day;
     QVERIFY(day.AddIndex(0, 2000));
-    QVERIFY(!day.AddIndex(0, 2100));
+    QVERIFY(day.AddIndex(1, 2001));
+    QVERIFY(day.AddIndex(0, 2100));
+    QVERIFY(!day.AddIndex(0, 2100)); // the same value again changes nothing
     QVERIFY(day.AddBbd(0, 1, "1.000"));
-    QVERIFY(!day.AddBbd(0, 2, "2.000"));
-    QCOMPARE(day.IndexLine().front().y, 2000.0);
-    QCOMPARE(day.BbdMinutes().front().label, QString("1.000"));
+    QVERIFY(day.AddBbd(0, 1, "1.500")); // a new net amount alone is a change
+    QVERIFY(!day.AddBbd(0, 1, "1.500"));
+    QCOMPARE(day.IndexLine().size(), size_t(2));
+    QCOMPARE(day.IndexLine().front().y, 2100.0);
+    QCOMPARE(day.BbdMinutes().size(), size_t(1));
+    QCOMPARE(day.BbdMinutes().front().label, QString("1.500"));
     day.ClearBbd();
     QVERIFY(day.BbdMinutes().empty());
+    QCOMPARE(day.IndexLine().size(), size_t(2));
     QVERIFY(day.AddBbd(0, 2, "2.000"));
+}
+
+void TestBbdModel::newDayClearsIndexAndMarkers()
+{
+    TBbdIntraday day;
+    for (int i = 0; i < 242; ++i)
+        day.AddIndex(i, 2000 + i);
+    day.AddBbd(0, 1, "1.000");
+    QVERIFY(day.AddMarker(kMarkerHigh1, "13:00"));
+    day.ClearIndex();
+    QVERIFY(day.IndexLine().empty());
+    QCOMPARE(day.MarkerCount(kMarkerHigh1), 0);
+    QCOMPARE(day.BbdMinutes().size(), size_t(1)); // the BBD line has its own new-day signal
+    QVERIFY(day.AddIndex(0, 3000));
+    QCOMPARE(day.IndexLine().front().y, 3000.0);
 }
 
 void TestBbdModel::markers()
@@ -126,7 +153,7 @@ void TestBbdModel::axisRange()
     QFETCH(double, max);
     BbdLine line;
     for (int i = 0; i < values.size(); ++i)
-        AddUniqueX(line, BbdPoint{i, values[i], QString()});
+        SetAtX(line, BbdPoint{i, values[i], QString()});
     const BbdAxisRange r = AxisRangeOf(line);
     QCOMPARE(r.min, min);
     QCOMPARE(r.max, max);
@@ -212,6 +239,47 @@ void TestBbdModel::historyTitle()
     QVERIFY(!h.TitleAt(109.6));
     QVERIFY(h.TitleAt(109.4));
     QCOMPARE(TBbdHistory::IdleTitle(), QString("上证A股历史BBD走势"));
+}
+
+void TestBbdModel::historyRefreshAfterClose_data()
+{
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<QDateTime>("next");
+    const QDate d(2026, 12, 14);
+    auto utc = [](QDate day, int h, int m, int s = 0) { return QDateTime(day, QTime(h, m, s), Qt::UTC); };
+    QTest::newRow("morning in Shanghai") << utc(d.addDays(-1), 23, 30) << utc(d, 8, 0);
+    QTest::newRow("during the session") << utc(d, 3, 0) << utc(d, 8, 0);
+    QTest::newRow("a second before") << utc(d, 7, 59, 59) << utc(d, 8, 0);
+    QTest::newRow("at that moment: tomorrow") << utc(d, 8, 0) << utc(d.addDays(1), 8, 0);
+    QTest::newRow("evening") << utc(d, 14, 0) << utc(d.addDays(1), 8, 0);
+    QTest::newRow("given in another zone")
+        << QDateTime(d, QTime(15, 30), QTimeZone(8 * 3600)) << utc(d, 8, 0);
+}
+
+void TestBbdModel::historyRefreshAfterClose()
+{
+    QFETCH(QDateTime, now);
+    QFETCH(QDateTime, next);
+    QCOMPARE(NextBbdHistoryRefresh(now), next);
+}
+
+void TestBbdModel::historyRetryPauseGrows()
+{
+    const QDateTime t(QDate(2026, 12, 14), QTime(2, 0), Qt::UTC);
+    BbdHistorySchedule s(50, 300);
+    QVERIFY(s.Due(t));
+    QList<qint64> pauses;
+    for (int i = 0; i < 5; ++i) {
+        s.Failed(t);
+        QVERIFY(!s.Due(t));
+        pauses << t.msecsTo(s.Next());
+    }
+    QCOMPARE(pauses, QList<qint64>({50, 100, 200, 300, 300}));
+    QVERIFY(s.Due(s.Next()));
+    s.Succeeded(t);
+    QCOMPARE(s.Next(), QDateTime(QDate(2026, 12, 14), QTime(8, 0), Qt::UTC));
+    s.Failed(t); // a good read starts the pauses over
+    QCOMPARE(t.msecsTo(s.Next()), qint64(50));
 }
 
 QTEST_GUILESS_MAIN(TestBbdModel)

@@ -19,7 +19,10 @@ private Q_SLOTS:
     void indexCycle();
     void indexBadValueDoesNotEndFeed();
     void bbdDayWithHistory();
+    void indexNewDayComesFirst();
     void bbdNewDayClearsFirst();
+    void bbdChangedFirstMinuteClears();
+    void bbdHistoryRetriedUntilItArrives();
     void bbdErrorRetriesWithoutPosting();
     void bbdPageWithoutPathsReportsAndTriesAgain();
     void velborFindsTodaysArticle_data();
@@ -113,6 +116,41 @@ void TestBbdThreads::bbdDayWithHistory()
     QCOMPARE(requestsTo(kHistoryTarget), 1);
 }
 
+namespace
+{
+
+// Where the first message of a kind is in what the recorder saw; -1 when none came.
+qsizetype firstAt(const Recorder &r, int message, int wParam, qsizetype from = 0)
+{
+    for (size_t i = size_t(from); i < r.seen.size(); ++i) {
+        if (r.seen[i].message == message && r.seen[i].wParam == wParam)
+            return qsizetype(i);
+    }
+    return -1;
+}
+
+} // namespace
+
+// Left running overnight, the index line starts again when the feed names another day.
+void TestBbdThreads::indexNewDayComesFirst()
+{
+    m_server->route(kIndexTarget, fixtureReply("tencent/flashdata/hushen/minute/sh000001.js?maxage=10"));
+    Recorder r;
+    auto *worker = StartWorker<TSHThread>(&r, 50);
+    QVERIFY(r.waitFor([&] { return r.count(WM_BBD_INDEX, 1) >= 2; }));
+    QCOMPARE(r.count(WM_BBD_INDEX, 2), 0); // the same day again: nothing starts over
+    m_server->route(kIndexTarget, fixtureReply("tencent/sh000001_next_day.js"));
+    QVERIFY(r.waitFor([&] { return r.count(WM_BBD_INDEX, 2) == 1 && r.count(WM_BBD_INDEX, 1) >= 4; }));
+    QVERIFY(StopWorker(worker));
+    QCoreApplication::processEvents();
+    QCOMPARE(r.count(WM_BBD_INDEX, 2), 1);
+    const qsizetype newDay = firstAt(r, WM_BBD_INDEX, 2);
+    QCOMPARE(r.seen[size_t(newDay) + 1].wParam, 0);
+    QCOMPARE(r.seen[size_t(newDay) + 1].index, 0);
+    QCOMPARE(r.seen[size_t(newDay) + 1].value, 2060.0);
+    QCOMPARE(firstAt(r, WM_BBD_INDEX, 1, newDay), newDay + 31);
+}
+
 void TestBbdThreads::bbdNewDayClearsFirst()
 {
     m_server->serveDirectory(QStringLiteral(TARSEL_FIXTURES_DIR "/gzvip"));
@@ -132,6 +170,49 @@ void TestBbdThreads::bbdNewDayClearsFirst()
             firstPointAt = qsizetype(i);
     }
     QVERIFY(clearAt >= 0 && clearAt < firstPointAt);
+}
+
+// A new day's file need not be shorter than the line: a changed first minute starts it again.
+void TestBbdThreads::bbdChangedFirstMinuteClears()
+{
+    m_server->serveDirectory(QStringLiteral(TARSEL_FIXTURES_DIR "/gzvip"));
+    m_server->route(kHistoryTarget, FixtureReply{});
+    Recorder r;
+    auto *worker = StartWorker<TBBDThread>(&r, nullptr, 50, 50);
+    QVERIFY(r.waitFor([&] { return r.count(WM_BBD_DATA, 1) >= 2; }));
+    QCOMPARE(r.count(WM_BBD_DATA, 9), 0);
+    m_server->route(kBbdTarget, fixtureReply("gzvip/bbd_120_items.xml"));
+    QVERIFY(r.waitFor([&] { return r.count(WM_BBD_DATA, 9) == 1; }));
+    const qsizetype clearAt = firstAt(r, WM_BBD_DATA, 9);
+    QVERIFY(r.waitFor([&] { return firstAt(r, WM_BBD_DATA, 1, clearAt) >= 0; }));
+    QVERIFY(StopWorker(worker));
+    QCoreApplication::processEvents();
+    QCOMPARE(r.count(WM_BBD_DATA, 9), 1); // the same day again clears nothing
+    QCOMPARE(r.seen[size_t(clearAt) + 1].wParam, 3);
+    QCOMPARE(r.seen[size_t(clearAt) + 1].index, 0);
+    QCOMPARE(r.seen[size_t(clearAt) + 1].value, 0.0374);
+}
+
+// A failed history read is tried again; once read, it waits for the next close.
+void TestBbdThreads::bbdHistoryRetriedUntilItArrives()
+{
+    m_server->serveDirectory(QStringLiteral(TARSEL_FIXTURES_DIR "/gzvip"));
+    m_server->route(kHistoryTarget, FixtureReply{});
+    Recorder r;
+    auto *worker = StartWorker<TBBDThread>(&r, nullptr, 50, 50);
+    QVERIFY(r.waitFor([&] { return requestsTo(kHistoryTarget) >= 3; }));
+    QCOMPARE(r.count(WM_BBD_HISTORY, 0), 0); // nothing read: the chart keeps what it has
+    m_server->route(kHistoryTarget, fixtureReply("gzvip/level2/data/his_1A0001.xml"));
+    QVERIFY(r.waitFor([&] { return r.count(WM_BBD_HISTORY, 6) == 110; }, 10000));
+    const int asked = requestsTo(kHistoryTarget);
+    const int cycles = r.count(WM_BBD_DATA, 1);
+    QVERIFY(r.waitFor([&] { return r.count(WM_BBD_DATA, 1) >= cycles + 5; }));
+    QVERIFY(StopWorker(worker));
+    QCoreApplication::processEvents();
+    QCOMPARE(requestsTo(kHistoryTarget), asked);
+    QCOMPARE(r.count(WM_BBD_HISTORY, 0), 1);
+    QCOMPARE(r.count(WM_BBD_HISTORY, 1), 110);
+    QVERIFY(firstAt(r, WM_BBD_HISTORY, 0) < firstAt(r, WM_BBD_HISTORY, 1));
 }
 
 void TestBbdThreads::bbdErrorRetriesWithoutPosting()

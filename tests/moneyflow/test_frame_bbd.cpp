@@ -7,6 +7,7 @@
 #include "frame_bbd.h"
 #include "main_window.h"
 #include "records.h"
+#include "sh_index_thread.h"
 #include "shell.h"
 #include "velbor_thread.h"
 #include "worker_registry.h"
@@ -37,7 +38,7 @@ void postDay(TFrameBBD *f)
 {
     for (int i = 0; i < 242; ++i)
         post(f, WM_BBD_INDEX, 0, 2000 + i * 0.5, QString(), i);
-    post(f, WM_BBD_INDEX, 0, 9999, QString(), 5); // a second value for minute 5 is ignored
+    post(f, WM_BBD_INDEX, 0, 2002.75, QString(), 5); // a later value of minute 5 replaces the first
     PostMessage(f, WM_BBD_INDEX, 1);
     for (int i = 0; i < 242; ++i)
         post(f, WM_BBD_DATA, 3, i / 100.0 - 1, QStringLiteral("%1.000").arg(i), i);
@@ -73,6 +74,7 @@ private Q_SLOTS:
     void historyBarsAndLines();
     void intradayReadoutFollowsPointer();
     void historyReadoutInTitle();
+    void indexLineStartsAgainOnANewDay();
     void tabInMainWindow();
 
 private:
@@ -97,7 +99,7 @@ void TestFrameBbd::messagesDraw()
     PostMessage(&f, WM_BBD_DATA, 2, std::move(title));
     QCoreApplication::processEvents();
     QCOMPARE(f.Chart1.Series2->count(), 242);
-    QCOMPARE(f.Chart1.Series2->at(5).y(), 2002.5);
+    QCOMPARE(f.Chart1.Series2->at(5).y(), 2002.75);
     QCOMPARE(f.Chart1.Series3->count(), 242);
     QCOMPARE(f.Chart1.right->min(), 1999.0);
     QCOMPARE(f.Chart1.right->max(), 2121.0);
@@ -156,6 +158,14 @@ void TestFrameBbd::historyBarsAndLines()
     for (int k = 2; k <= 6; ++k)
         QCOMPARE(f.Chart2.Line(k)->count(), 4);
     QCOMPARE(f.Chart2.Series10->at(2), QPointF(2, 0));
+    // Read again (after the close), the history replaces what was drawn.
+    PostMessage(&f, WM_BBD_HISTORY, 0);
+    for (int j = 0; j < 3; ++j)
+        post(&f, WM_BBD_HISTORY, 1, 1, QString(), j);
+    QCoreApplication::processEvents();
+    QCOMPARE(f.Chart2.bars->count(), 3);
+    QVERIFY(f.Chart2.bars->isBarSelected(0));
+    QCOMPARE(f.Chart2.Line(6)->count(), 0);
     // Shown at start: bars, zero line and ten-day line; the others wait for their legend entry.
     QVERIFY(f.Chart2.Series13->isVisible());
     QVERIFY(!f.Chart2.Series11->isVisible() && !f.Chart2.Series12->isVisible() && !f.Chart2.Series14->isVisible());
@@ -207,6 +217,25 @@ void TestFrameBbd::historyReadoutInTitle()
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(view, &leave);
     QCOMPARE(f.Chart2.chart->title(), QString("上证A股历史BBD走势"));
+}
+
+// The index worker against the panel: yesterday's minutes go when the feed names a new day.
+void TestFrameBbd::indexLineStartsAgainOnANewDay()
+{
+    TFrameBBD f;
+    post(&f, WM_BBD_DATA, 5, 0, "09:45");
+    m_srv.route(kIndexTarget, fixtureReply("tencent/flashdata/hushen/minute/sh000001.js?maxage=10"));
+    auto *worker = StartWorker<TSHThread>(&f, 50);
+    QTRY_COMPARE_WITH_TIMEOUT(f.Chart1.Series2->count(), 242, 5000);
+    QCOMPARE(f.Chart1.Series5->count(), 1);
+    m_srv.route(kIndexTarget, fixtureReply("tencent/sh000001_next_day.js"));
+    QTRY_COMPARE_WITH_TIMEOUT(f.Chart1.Series2->count(), 30, 5000);
+    QVERIFY(StopWorker(worker));
+    QCoreApplication::processEvents();
+    QCOMPARE(f.Chart1.Series2->at(0), QPointF(0, 2060.0));
+    QCOMPARE(f.Chart1.Series2->at(29), QPointF(29, 2067.25));
+    QCOMPARE(f.Chart1.Series5->count(), 0); // yesterday's marker went with its line
+    QCOMPARE(f.Chart1.right->max(), 2068.0);
 }
 
 void TestFrameBbd::tabInMainWindow()

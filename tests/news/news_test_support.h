@@ -55,8 +55,8 @@ inline QString describe(int wParam, const TNewsItem &item)
 class NewsSink : public QObject
 {
 public:
-    QStringList feed;      // WM_NEWS_FEED, in arrival order
-    QStringList tree;      // WM_FAVORITES_UPDATE
+    QStringList feed; // WM_NEWS_FEED, in arrival order
+    QStringList tree; // WM_FAVORITES_UPDATE
     bool storeItems = true;
 
 protected:
@@ -70,8 +70,11 @@ protected:
         if (!item)
             return true;
         if (type == WM_NEWS_FEED) {
-            if (m->WParam == 0 && storeItems)
-                StoreFeedItem(*item);
+            // As the panel does: an item the store already holds is ignored.
+            if (m->WParam == 0 && storeItems && StoreFeedItem(*item) == FeedStoreResult::Skipped) {
+                e->ignore();
+                return true;
+            }
             feed << describe(m->WParam, *item);
         } else {
             tree << describe(m->WParam, *item);

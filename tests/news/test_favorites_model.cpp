@@ -8,6 +8,7 @@
 #include "feed_store.h"
 
 #include <QTemporaryDir>
+#include <QUrlQuery>
 #include <QtTest>
 
 using namespace favorites_test;
@@ -52,6 +53,7 @@ private Q_SLOTS:
     void searchMatches_data();
     void searchMatches();
     void searchablePictures();
+    void feedPageAddress_data();
     void feedPageAddress();
 
     void treeOrder();
@@ -119,13 +121,30 @@ void TestFavoritesModel::searchablePictures()
     QCOMPARE(PictureOfType(7), int(kPicturePage));
 }
 
+void TestFavoritesModel::feedPageAddress_data()
+{
+    QTest::addColumn<QString>("feed");
+    QTest::addColumn<QString>("address");
+    const QString base = QStringLiteral("http://127.0.0.1:1/1/Rss.aspx?Url=");
+    QTest::newRow("plain") << "http://rss.test/新闻.xml" << base + "http://rss.test/%E6%96%B0%E9%97%BB.xml";
+    QTest::newRow("query of its own")
+        << "http://rss.test/feed.php?c=1&t=a+b" << base + "http://rss.test/feed.php%3Fc%3D1%26t%3Da%2Bb";
+    QTest::newRow("encoded, fragment")
+        << "http://rss.test/a%20b.xml#top" << base + "http://rss.test/a%2520b.xml%23top";
+}
+
 void TestFavoritesModel::feedPageAddress()
 {
     TarselConfig c;
     c.ownServiceBase = QStringLiteral("http://127.0.0.1:1/1/");
     TarselConfig::install(c);
-    QCOMPARE(FeedPageAddress(QStringLiteral("http://rss.test/新闻.xml")),
-             QStringLiteral("http://127.0.0.1:1/1/Rss.aspx?Url=http://rss.test/%E6%96%B0%E9%97%BB.xml"));
+    QFETCH(QString, feed);
+    const QString address = FeedPageAddress(feed);
+    QTEST(address, "address");
+    // The service reads back exactly the feed's address, as its one query value.
+    const QUrlQuery query(QUrl(address).query(QUrl::FullyEncoded));
+    QCOMPARE(query.queryItems().size(), 1);
+    QCOMPARE(query.queryItemValue(QStringLiteral("Url"), QUrl::FullyDecoded), feed);
 }
 
 void TestFavoritesModel::treeOrder()
@@ -169,7 +188,7 @@ void TestFavoritesModel::insertAndRename()
     QVERIFY(feed > folder);
     QCOMPARE(FeedAddress(feed), QStringLiteral("http://x/?a='1'"));
     QVERIFY(RenameTypeRow(folder, QStringLiteral("O'Neil")));
-    QVERIFY(UpdateTypeEntry(feed, QStringLiteral("新名"), QStringLiteral("http://y/"), 0));
+    QVERIFY(UpdateTypeEntry(feed, QStringLiteral("新名"), QStringLiteral("http://y/"), 0, kTypeFeed));
     QCOMPARE(describe(LoadTypeTree()), QStringLiteral("O'Neil,新名"));
     QCOMPARE(store.count(QStringLiteral("SELECT IsRss FROM [Type] WHERE ID=?"), {feed}), int(kTypeFeed));
 }
@@ -296,11 +315,16 @@ void TestFavoritesModel::isFeedAddress()
     QVERIFY(srv.start());
     srv.route("/feed.xml", quotes_test::fixtureReply(QStringLiteral("favorites/feed.xml")));
     srv.route("/page.html", quotes_test::fixtureReply(QStringLiteral("favorites/page.html")));
+    srv.route("/empty", FixtureReply{});
     QVERIFY(IsFeedAddress(srv.baseUrl() + "/feed.xml"));
-    QVERIFY(!IsFeedAddress(srv.baseUrl() + "/page.html"));
-    QVERIFY(!IsFeedAddress(srv.baseUrl() + "/missing"));
+    QCOMPARE(CheckFeedAddress(srv.baseUrl() + "/feed.xml"), FeedCheck::Feed);
+    QCOMPARE(CheckFeedAddress(srv.baseUrl() + "/page.html"), FeedCheck::Page);
+    QCOMPARE(CheckFeedAddress(srv.baseUrl() + "/missing"), FeedCheck::Page); // the server's own page
+    QCOMPARE(CheckFeedAddress(srv.baseUrl() + "/empty"), FeedCheck::Unchecked);
     const quint16 port = srv.port();
     srv.stop();
+    QCOMPARE(CheckFeedAddress(QStringLiteral("http://127.0.0.1:%1/feed.xml").arg(port)),
+             FeedCheck::Unchecked);
     QVERIFY(!IsFeedAddress(QStringLiteral("http://127.0.0.1:%1/feed.xml").arg(port)));
 }
 

@@ -25,7 +25,7 @@ private Q_SLOTS:
     void feedDate();
     void feedItems_data();
     void feedItems();
-    void storedItemsAreSkippedRepeatsAreNot();
+    void storedAndRepeatedItemsAreSkipped();
     void gbkDocumentFeed();
 };
 
@@ -34,13 +34,27 @@ void TestFeedReader::tagText_data()
     QTest::addColumn<QString>("fragment");
     QTest::addColumn<QString>("tag");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("plain") << "<title>标题</title>" << "title" << "标题";
-    QTest::newRow("cdata") << "<title><![CDATA[A & <b>B</b>]]></title>" << "title" << "A & <b>B</b>";
-    QTest::newRow("cdata unclosed") << "<title><![CDATA[A</title>" << "title" << "";
-    QTest::newRow("attributes") << "<title type=\"html\">t</title>" << "title" << "";
-    QTest::newRow("missing") << "<link>x</link>" << "title" << "";
-    QTest::newRow("first of two") << "<link>a</link><link>b</link>" << "link" << "a";
-    QTest::newRow("case matters") << "<Link>a</Link>" << "link" << "";
+    QTest::newRow("plain") << "<title>标题</title>"
+                           << "title"
+                           << "标题";
+    QTest::newRow("cdata") << "<title><![CDATA[A & <b>B</b>]]></title>"
+                           << "title"
+                           << "A & <b>B</b>";
+    QTest::newRow("cdata unclosed") << "<title><![CDATA[A</title>"
+                                    << "title"
+                                    << "";
+    QTest::newRow("attributes") << "<title type=\"html\">t</title>"
+                                << "title"
+                                << "";
+    QTest::newRow("missing") << "<link>x</link>"
+                             << "title"
+                             << "";
+    QTest::newRow("first of two") << "<link>a</link><link>b</link>"
+                                  << "link"
+                                  << "a";
+    QTest::newRow("case matters") << "<Link>a</Link>"
+                                  << "link"
+                                  << "";
 }
 
 void TestFeedReader::tagText()
@@ -54,12 +68,18 @@ void TestFeedReader::monthNumber_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("Jan") << "Jan" << "01";
-    QTest::newRow("Sep") << "Sep" << "09";
-    QTest::newRow("Dec") << "Dec" << "12";
-    QTest::newRow("lower case") << "dec" << "";
-    QTest::newRow("long name") << "December" << "";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("Jan") << "Jan"
+                         << "01";
+    QTest::newRow("Sep") << "Sep"
+                         << "09";
+    QTest::newRow("Dec") << "Dec"
+                         << "12";
+    QTest::newRow("lower case") << "dec"
+                                << "";
+    QTest::newRow("long name") << "December"
+                               << "";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestFeedReader::monthNumber()
@@ -73,13 +93,20 @@ void TestFeedReader::splitText_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("separator");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("blanks") << "05 Dec 2012 14:30:00" << " " << QStringList{"05", "Dec", "2012", "14:30:00"};
-    QTest::newRow("adjacent") << "a  b" << " " << QStringList{"a", "", "b"};
-    QTest::newRow("leading") << " a" << " " << QStringList{"", "a"};
-    QTest::newRow("trailing") << "a " << " " << QStringList{"a"};
-    QTest::newRow("longer separator") << "a, b, c" << ", " << QStringList{"a", "b", "c"};
-    QTest::newRow("line breaks inside") << "a\r\nb c" << " " << QStringList{"a", "b", "c"};
-    QTest::newRow("empty") << "" << " " << QStringList{};
+    QTest::newRow("blanks") << "05 Dec 2012 14:30:00"
+                            << " " << QStringList{"05", "Dec", "2012", "14:30:00"};
+    QTest::newRow("adjacent") << "a  b"
+                              << " " << QStringList{"a", "", "b"};
+    QTest::newRow("leading") << " a"
+                             << " " << QStringList{"", "a"};
+    QTest::newRow("trailing") << "a "
+                              << " " << QStringList{"a"};
+    QTest::newRow("longer separator") << "a, b, c"
+                                      << ", " << QStringList{"a", "b", "c"};
+    QTest::newRow("line breaks inside") << "a\r\nb c"
+                                        << " " << QStringList{"a", "b", "c"};
+    QTest::newRow("empty") << ""
+                           << " " << QStringList{};
 }
 
 void TestFeedReader::splitText()
@@ -93,20 +120,38 @@ void TestFeedReader::feedDate_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("rfc 822 gmt") << "Wed, 05 Dec 2012 14:30:00 GMT" << "2012-12-05 14:30:00";
-    QTest::newRow("zone dropped") << "Tue, 04 Dec 2012 21:15:00 +0800" << "2012-12-04 21:15:00";
-    QTest::newRow("no day name") << "05 Dec 2012 14:30:00 GMT" << "2012-12-05 14:30:00";
-    QTest::newRow("one-digit day") << "Wed, 5 Dec 2012 14:30:00 GMT" << "2012-12-05 14:30:00";
-    QTest::newRow("no seconds") << "Wed, 05 Dec 2012 14:30 GMT" << "2012-12-05 14:30:00";
-    QTest::newRow("written out") << "2012-12-05 14:30:00" << "2012-12-05 14:30:00";
-    QTest::newRow("date only") << "2012-12-05" << "2012-12-05 00:00:00";
-    QTest::newRow("two blanks shift the parts") << "Wed, 05  Dec 2012 14:30:00 GMT" << "2020-01-02 03:04:05";
-    QTest::newRow("month name unknown") << "Wed, 05 Dez 2012 14:30:00 GMT" << "2020-01-02 03:04:05";
-    QTest::newRow("day name without comma") << "Wed 05 Dec 2012 14:30:00" << "2020-01-02 03:04:05";
-    QTest::newRow("too few parts") << "Wed, 05 Dec" << "2020-01-02 03:04:05";
-    QTest::newRow("empty") << "" << "2020-01-02 03:04:05";
-    QTest::newRow("impossible day") << "Wed, 31 Feb 2012 14:30:00 GMT" << "2020-01-02 03:04:05";
-    QTest::newRow("iso with T") << "2012-12-05T14:30:00Z" << "2020-01-02 03:04:05";
+    QTest::newRow("rfc 822 gmt") << "Wed, 05 Dec 2012 14:30:00 GMT"
+                                 << "2012-12-05 14:30:00";
+    QTest::newRow("zone dropped") << "Tue, 04 Dec 2012 21:15:00 +0800"
+                                  << "2012-12-04 21:15:00";
+    QTest::newRow("no day name") << "05 Dec 2012 14:30:00 GMT"
+                                 << "2012-12-05 14:30:00";
+    QTest::newRow("one-digit day") << "Wed, 5 Dec 2012 14:30:00 GMT"
+                                   << "2012-12-05 14:30:00";
+    QTest::newRow("no seconds") << "Wed, 05 Dec 2012 14:30 GMT"
+                                << "2012-12-05 14:30:00";
+    QTest::newRow("written out") << "2012-12-05 14:30:00"
+                                 << "2012-12-05 14:30:00";
+    QTest::newRow("date only") << "2012-12-05"
+                               << "2012-12-05 00:00:00";
+    QTest::newRow("two blanks") << "Wed, 05  Dec 2012 14:30:00 GMT"
+                                << "2012-12-05 14:30:00";
+    QTest::newRow("padded day, tab") << "Wed,  5 Dec 2012\t14:30:00  +0800"
+                                     << "2012-12-05 14:30:00";
+    QTest::newRow("blanks after the comma only") << "Wed,   05 Dec 2012 14:30:00"
+                                                 << "2012-12-05 14:30:00";
+    QTest::newRow("month name unknown") << "Wed, 05 Dez 2012 14:30:00 GMT"
+                                        << "2020-01-02 03:04:05";
+    QTest::newRow("day name without comma") << "Wed 05 Dec 2012 14:30:00"
+                                            << "2020-01-02 03:04:05";
+    QTest::newRow("too few parts") << "Wed, 05 Dec"
+                                   << "2020-01-02 03:04:05";
+    QTest::newRow("empty") << ""
+                           << "2020-01-02 03:04:05";
+    QTest::newRow("impossible day") << "Wed, 31 Feb 2012 14:30:00 GMT"
+                                    << "2020-01-02 03:04:05";
+    QTest::newRow("iso with T") << "2012-12-05T14:30:00Z"
+                                << "2020-01-02 03:04:05";
 }
 
 void TestFeedReader::feedDate()
@@ -127,16 +172,19 @@ void TestFeedReader::feedItems_data()
         << "<rss><channel version=\"2\">" + item.arg(1) + "</channel></rss>" << QStringList{};
     QTest::newRow("document") << "<document>" + item.arg(3) + "</document>"
                               << QStringList{"L3|T3|2012-12-05 14:33:00"};
-    QTest::newRow("blank channel, document") << "<channel> \n</channel><document>" + item.arg(4) + "</document>"
-                                             << QStringList{"L4|T4|2012-12-05 14:34:00"};
+    QTest::newRow("blank channel, document")
+        << "<channel> \n</channel><document>" + item.arg(4) + "</document>"
+        << QStringList{"L4|T4|2012-12-05 14:34:00"};
     QTest::newRow("channel wins over document")
         << "<channel>" + item.arg(1) + "</channel><document>" + item.arg(2) + "</document>"
         << QStringList{"L1|T1|2012-12-05 14:31:00"};
     QTest::newRow("item with attributes") << "<channel><item rdf:about=\"x\"><link>L</link></item></channel>"
                                           << QStringList{"L||2020-01-02 03:04:05"};
-    QTest::newRow("missing tags") << "<channel><item>x</item></channel>" << QStringList{"||2020-01-02 03:04:05"};
+    QTest::newRow("missing tags") << "<channel><item>x</item></channel>"
+                                  << QStringList{"||2020-01-02 03:04:05"};
     QTest::newRow("unclosed item ends the walk")
-        << "<channel>" + item.arg(1) + "<item><link>L9</link></channel>" << QStringList{"L1|T1|2012-12-05 14:31:00"};
+        << "<channel>" + item.arg(1) + "<item><link>L9</link></channel>"
+        << QStringList{"L1|T1|2012-12-05 14:31:00"};
     QTest::newRow("blank item ends the walk")
         << "<channel><item\n</item>" + item.arg(1) + "</channel>" << QStringList{};
     QTest::newRow("not a feed") << "<html><body>没有</body></html>" << QStringList{};
@@ -151,7 +199,7 @@ void TestFeedReader::feedItems()
     QTEST(got, "expected");
 }
 
-void TestFeedReader::storedItemsAreSkippedRepeatsAreNot()
+void TestFeedReader::storedAndRepeatedItemsAreSkipped()
 {
     const QString body = fixtureText(QStringLiteral("rss/market.xml"));
     const QList<FeedEntry> all = ReadFeedItems(body, {}, kNow);
@@ -161,13 +209,17 @@ void TestFeedReader::storedItemsAreSkippedRepeatsAreNot()
     QCOMPARE(all[1].link, QStringLiteral("http://feeds.example.invalid/market/a2.html?id=\"2\""));
     QCOMPARE(all[2].dt, kNow);
 
-    const QList<FeedEntry> rest = ReadFeedItems(body, {QStringLiteral("http://feeds.example.invalid/market/a1.html")}, kNow);
+    const QList<FeedEntry> rest =
+        ReadFeedItems(body, {QStringLiteral("http://feeds.example.invalid/market/a1.html")}, kNow);
     QCOMPARE(rest.size(), 2);
     QCOMPARE(rest[0].link, QStringLiteral("http://feeds.example.invalid/market/a2.html?id=\"2\""));
 
-    // The same link twice in one fetch: both are handed on.
-    const QString twice = QStringLiteral("<channel><item><link>X</link></item><item><link>X</link></item></channel>");
-    QCOMPARE(ReadFeedItems(twice, {}, kNow).size(), 2);
+    // The same link twice in one fetch: the first is handed on, once.
+    const QString twice = QStringLiteral("<channel><item><title>1</title><link>X</link></"
+                                         "item><item><title>2</title><link>X</link></item></channel>");
+    const QList<FeedEntry> once = ReadFeedItems(twice, {}, kNow);
+    QCOMPARE(once.size(), 1);
+    QCOMPARE(once[0].title, QStringLiteral("1"));
 }
 
 void TestFeedReader::gbkDocumentFeed()

@@ -70,6 +70,7 @@ private Q_SLOTS:
     void newestMessageFirstAndCloseHides();
 
     void changedBlogPagePopsUpInMainWindow();
+    void playlistSwitchingWatchersOffWinsOverStartUp();
 
 private:
     FixtureServer m_srv;
@@ -366,7 +367,7 @@ void TestFormMsg::changedBlogPagePopsUpInMainWindow()
     m_srv.route("/blog/w.html", FixtureReply{.body = articlePage("大盘震荡。午后<b>拉升</b>。")});
     QVERIFY(WaitUntil([] { return FormMsg && FormMsg->isVisible(); }));
     QVERIFY(WaitUntil(
-        [] { return shownMessages(FormMsg->MyWeb) == QStringList{QStringLiteral("午后拉升[王老师]")}; }));
+        [] { return shownMessages(FormMsg->MyWeb) == QStringList{QStringLiteral("午后拉升。[王老师]")}; }));
 
     // With pop-ups switched off nothing more is fetched or shown.
     PopupEnabled = false;
@@ -389,6 +390,34 @@ void TestFormMsg::changedBlogPagePopsUpInMainWindow()
 
     window.close(); // shutdown destroys the pop-up and stops the watchers
     QVERIFY(!FormMsg);
+}
+
+void TestFormMsg::playlistSwitchingWatchersOffWinsOverStartUp()
+{
+    m_srv.route("/1/BlogList.aspx",
+                FixtureReply{.body = QStringLiteral(
+                                         R"({"LineTime":0,"Msg":[{"Url":"%1/blog/q.html","Name":"钱老师"}]})")
+                                         .arg(m_srv.baseUrl())
+                                         .toUtf8()});
+    m_srv.route("/blog/q.html", FixtureReply{.body = articlePage("大盘震荡。")});
+    MyDm->ExecuteSql(QStringLiteral("INSERT INTO ReportTitle ([Name],[Class],Width) VALUES (?,-1,1)"),
+                     {QStringLiteral("钱老师")});
+    RegisterNewsPanel();
+    // The quickest reply: it has been read before the window has finished starting.
+    const PanelFactory news = MainPanelFactory(MainTab::Live);
+    RegisterMainPanel(MainTab::Live, [news](QWidget *sheet) {
+        QWidget *panel = news(sheet);
+        WaitUntil([] { return !BlogWatchOn; }, 5000);
+        return panel;
+    });
+    TFormTarsel window;
+    window.setExitAction([] {});
+    QVERIFY(!BlogWatchOn);
+    QVERIFY(WaitUntil([] { return FrameNews->sListView3->count() == 1; }));
+    Pause(500);
+    QCOMPARE(RequestCount(m_srv, "/blog/q.html"), 0);
+    window.close();
+    RegisterNewsPanel();
 }
 
 QTEST_MAIN(TestFormMsg)

@@ -86,6 +86,7 @@ private Q_SLOTS:
     void expertsComeWithStateAndPictures();
     void expertCheckIsStoredAndClickOpensPage();
     void initFillsSiteListAndTabsWakeCycles();
+    void initRemovesRepeatedItemsBeforeFetching();
     void rowPressOpensPageButNoScript();
     void liveTabFillsInMainWindow();
 
@@ -127,8 +128,9 @@ void TestFrameNews::serveFeeds()
     m_srv.route("/feeds/market.xml", fixtureReply("rss/market.xml"));
     m_srv.route("/feeds/blog.xml", fixtureReply("rss/blog.xml"));
     for (const char *path : {"/feeds/market.xml", "/feeds/blog.xml"})
-        MyDm->ExecuteSql(QStringLiteral("INSERT INTO [Type] ([Name], Url, ParentID, IsRss) VALUES (?,?,0,1)"),
-                         {QString::fromLatin1(path).mid(7), QString(m_srv.baseUrl() + QString::fromLatin1(path))});
+        MyDm->ExecuteSql(
+            QStringLiteral("INSERT INTO [Type] ([Name], Url, ParentID, IsRss) VALUES (?,?,0,1)"),
+            {QString::fromLatin1(path).mid(7), QString(m_srv.baseUrl() + QString::fromLatin1(path))});
 }
 
 void TestFrameNews::liveRowsListedOnceNewestFirst()
@@ -144,14 +146,15 @@ void TestFrameNews::liveRowsListedOnceNewestFirst()
     post("2012-12-05 12:00:01", "中", "http://H/3"); // another address
     QCoreApplication::sendPostedEvents(&frame);
     QCOMPARE(rowsOf(frame.sListView2, TFrameNews::TimeColumn),
-             QStringList({"2012-12-05 14:00:01", "2012-12-05 12:00:01", "2012-12-05 12:00:01", "2012-12-05 10:00:01"}));
+             QStringList({"2012-12-05 14:00:01", "2012-12-05 12:00:01", "2012-12-05 12:00:01",
+                          "2012-12-05 10:00:01"}));
     QCOMPARE(rowsOf(frame.sListView2, TFrameNews::TitleColumn).first(), QStringLiteral("午"));
     QCOMPARE(frame.sListView1->topLevelItemCount(), 0);
     // Three visible columns; the address is kept but not shown.
     QVERIFY(frame.sListView2->isColumnHidden(TFrameNews::UrlColumn));
     QVERIFY(frame.sListView2->columnWidth(0) >= 130);
-    QVERIFY(frame.sListView2->columnWidth(0)
-            >= frame.sListView2->fontMetrics().horizontalAdvance(QStringLiteral("2012-12-05 14:00:01")));
+    QVERIFY(frame.sListView2->columnWidth(0) >=
+            frame.sListView2->fontMetrics().horizontalAdvance(QStringLiteral("2012-12-05 14:00:01")));
     QCOMPARE(frame.sListView2->columnWidth(1), 400);
     QCOMPARE(frame.sListView2->columnWidth(2), 100);
     QCOMPARE(frame.sListView2->headerItem()->text(2), QStringLiteral("来源"));
@@ -176,15 +179,26 @@ void TestFrameNews::feedItemIsStoredThenListed()
     QCOMPARE(stored[0].title, QStringLiteral("券商\"十二五\"规划"));
     QCOMPARE(stored[0].url, QStringLiteral("http://h/a?id=\"2\""));
     QCOMPARE(*StoredItemUrls(3), QStringList{"http://h/a?id=\"2\""});
+    QVERIFY(sent.isAccepted());
+
+    // The same address for the same feed again: neither stored nor listed, and ignored so that
+    // the sender does not hand it on.
+    TMessageEvent again(WM_NEWS_FEED, 0,
+                        newsItem("2012-12-05 14:00:00", "又一次", "市场观察", "http://h/a?id=\"2\"", 3));
+    SendMessage(&frame, again);
+    QVERIFY(!again.isAccepted());
+    QCOMPARE(frame.sListView1->topLevelItemCount(), 1);
+    QCOMPARE(LatestFeedItems().size(), 1);
 }
 
 void TestFrameNews::blogListShowsHundredNewestTiesBySource()
 {
     for (int i = 0; i < 130; ++i) {
-        const auto item = newsItem(QStringLiteral("2012-12-05 10:%1:00").arg(i / 2 % 60, 2, 10, QChar('0')),
-                                   QStringLiteral("t%1").arg(i), QStringLiteral("源%1").arg(i % 2 ? 'A' : 'B'),
-                                   QStringLiteral("http://h/%1").arg(i));
-        QVERIFY(StoreFeedItem(*item));
+        const auto item =
+            newsItem(QStringLiteral("2012-12-05 10:%1:00").arg(i / 2 % 60, 2, 10, QChar('0')),
+                     QStringLiteral("t%1").arg(i), QStringLiteral("源%1").arg(i % 2 ? 'A' : 'B'),
+                     QStringLiteral("http://h/%1").arg(i));
+        QCOMPARE(StoreFeedItem(*item), FeedStoreResult::Stored);
     }
     TFrameNews frame;
     frame.GetBlog();
@@ -271,20 +285,37 @@ void TestFrameNews::expertCheckIsStoredAndClickOpensPage()
 
     item->setCheckState(Qt::Checked);
     QCOMPARE(frame.PlaylistItems()[0]->Id, 1);
-    QCOMPARE(MyDm->GetFieldValue(QStringLiteral("SELECT Width FROM ReportTitle WHERE [Name]=? AND [Class]=-1"),
-                                 {QStringLiteral("甲老师")}),
-             QStringLiteral("1"));
+    QCOMPARE(
+        MyDm->GetFieldValue(QStringLiteral("SELECT Width FROM ReportTitle WHERE [Name]=? AND [Class]=-1"),
+                            {QStringLiteral("甲老师")}),
+        QStringLiteral("1"));
     item->setCheckState(Qt::Unchecked);
     QCOMPARE(frame.PlaylistItems()[0]->Id, 0);
-    QCOMPARE(MyDm->GetFieldValue(QStringLiteral("SELECT Width FROM ReportTitle WHERE [Name]=? AND [Class]=-1"),
-                                 {QStringLiteral("甲老师")}),
-             QStringLiteral("0"));
+    QCOMPARE(
+        MyDm->GetFieldValue(QStringLiteral("SELECT Width FROM ReportTitle WHERE [Name]=? AND [Class]=-1"),
+                            {QStringLiteral("甲老师")}),
+        QStringLiteral("0"));
 
     // A click on the caption (not the box) opens the expert's page.
     const QRect rect = frame.sListView3->visualItemRect(item);
-    QTest::mouseClick(frame.sListView3->viewport(), Qt::LeftButton, {}, QPoint(rect.right() - 5, rect.center().y()));
+    QTest::mouseClick(frame.sListView3->viewport(), Qt::LeftButton, {},
+                      QPoint(rect.right() - 5, rect.center().y()));
     QVERIFY(WaitForPage(frame.MyWeb, m_srv.baseUrl() + "/expert0.html"));
     QCOMPARE(item->checkState(), Qt::Unchecked);
+}
+
+void TestFrameNews::initRemovesRepeatedItemsBeforeFetching()
+{
+    // A store of an earlier build: one item stored three times, another once.
+    const QString insert =
+        QStringLiteral("INSERT INTO Rss (TypeID, Title, Url, Dt, Author) VALUES (?,?,?,?,?)");
+    for (const char *title : {"一", "二", "三"})
+        QVERIFY(MyDm->ExecuteSql(insert, {5, title, "http://h/1", "2012-12-05 10:00:00", "源"}));
+    QVERIFY(MyDm->ExecuteSql(insert, {5, "别", "http://h/2", "2012-12-05 09:00:00", "源"}));
+    TFrameNews frame;
+    frame.Init(testSchedule());
+    frame.GetBlog();
+    QCOMPARE(rowsOf(frame.sListView1, TFrameNews::TitleColumn), QStringList({"一", "别"}));
 }
 
 void TestFrameNews::initFillsSiteListAndTabsWakeCycles()

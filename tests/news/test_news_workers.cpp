@@ -8,8 +8,11 @@
 #include "rss_threads.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
+#include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <mutex>
 
 using namespace news_test;
@@ -27,11 +30,13 @@ QStringList targetsOf(const FixtureServer &srv)
 
 int addFeed(const QString &name, const QString &url)
 {
-    MyDm->ExecuteSql(QStringLiteral("INSERT INTO [Type] ([Name], Url, ParentID, IsRss) VALUES (?,?,0,1)"), {name, url});
+    MyDm->ExecuteSql(QStringLiteral("INSERT INTO [Type] ([Name], Url, ParentID, IsRss) VALUES (?,?,0,1)"),
+                     {name, url});
     return MyDm->GetFieldValue(QStringLiteral("SELECT max(ID) FROM [Type]")).toInt();
 }
 
-void storeItem(int typeId, const QString &url, const QString &dt, const QString &author = QStringLiteral("源"))
+void storeItem(int typeId, const QString &url, const QString &dt,
+               const QString &author = QStringLiteral("源"))
 {
     TNewsItem item;
     item.TypeID = typeId;
@@ -39,7 +44,31 @@ void storeItem(int typeId, const QString &url, const QString &dt, const QString 
     item.Dt = dt;
     item.Author = author;
     item.Title = QStringLiteral("旧");
-    QVERIFY(StoreFeedItem(item));
+    QCOMPARE(StoreFeedItem(item), FeedStoreResult::Stored);
+}
+
+// A feed of the items from..to (each "http://feeds.example.invalid/many/<i>.html", item i dated i
+// minutes after 2012-12-01 10:00), newest first; repeat names one item that is listed twice.
+QByteArray manyItems(int from, int to, int repeat = -1)
+{
+    QString body = QStringLiteral("<rss><channel><title>多</title>");
+    for (int i = to; i >= from; --i) {
+        const QTime t = QTime(10, 0).addSecs(i * 60);
+        const QString item =
+            QStringLiteral("<item><title>第%1条</title><link>http://feeds.example.invalid/many/%1.html"
+                           "</link><pubDate>Sat, 01 Dec 2012 %2 GMT</pubDate></item>")
+                .arg(i)
+                .arg(t.toString(QStringLiteral("HH:mm:ss")));
+        body += item;
+        if (i == repeat)
+            body += item;
+    }
+    return (body + QStringLiteral("</channel></rss>")).toUtf8();
+}
+
+int rssRows(const QString &where = QStringLiteral("1"), const QVariantList &params = {})
+{
+    return MyDm->GetFieldValue(QStringLiteral("SELECT count(*) FROM Rss WHERE ") + where, params).toInt();
 }
 
 // Waits until the one-shot workers a test started have ended (they post to the sink).
@@ -63,7 +92,12 @@ private Q_SLOTS:
     void siteCycleAsksEverySiteAndWakes();
 
     void feedItemsGoToPanelThenTree();
-    void storedItemsSkippedOlderComeAgain();
+    void storedItemsAreNeverHandedOnAgain();
+    void manyItemsFetchedAgainAndAfterARestartAreStoredOnce();
+    void itemsThatDropOffAndComeBackAreStoredOnce();
+    void startUpRemovesRepeatedRows();
+    void storeKeepsTheNewestItemsOfEachFeed();
+    void oneFetchPerFeedAtATime();
     void feedWithoutStorePostsNothing();
     void feedCycleStartsGroupsOfFive();
     void stopCutsTheGroupPauseShort();
@@ -75,6 +109,9 @@ private Q_SLOTS:
     void seedFeedsLoad();
 
 private:
+    // Fetches the feed once on a worker and waits until that worker has ended.
+    void fetchFeed(int id, const QString &path);
+
     std::unique_ptr<FixtureServer> m_srv;
     std::unique_ptr<TempStore> m_store;
     NewsSink m_sink;
@@ -113,9 +150,14 @@ void TestNewsWorkers::onlineThreadPostsNewItemsOfItsSite()
 {
     StartOneShot<TOnlineThread>(1, &m_sink, std::make_shared<LiveUrlSet>());
     QTRY_COMPARE(m_sink.feed.size(), 4);
-    const int year = QDate::currentDate().year();
+    // The page gives 12/05: this year's, unless that is still ahead.
+    const QDateTime now = QDateTime::currentDateTime();
+    int year = now.date().year();
+    if (QDateTime(QDate(year, 12, 5), QTime(14, 30, 1)) > now.addDays(1))
+        --year;
     QCOMPARE(m_sink.feed[0], QStringLiteral("1|%1-12-05 14:30:01|沪指午后拉升 券商股领涨|搜狐财经|"
-                                            "http://stock.sohu.com/20121205/n359.shtml|0").arg(year));
+                                            "http://stock.sohu.com/20121205/n359.shtml|0")
+                                 .arg(year));
     QCOMPARE(m_sink.feed[1].section('|', 4, 4), QStringLiteral("/20121205/n358.shtml"));
     // Cut to 100 GBK bytes.
     const QString longTitle = m_sink.feed[2].section('|', 2, 2);
@@ -188,40 +230,209 @@ void TestNewsWorkers::feedItemsGoToPanelThenTree()
     // The tree gets the very items the panel got, in the same order.
     for (int i = 0; i < 3; ++i)
         QCOMPARE(m_tree.tree[i], m_sink.feed[i]);
-    QCOMPARE(m_sink.feed[0],
-             QStringLiteral("0|2012-12-05 14:30:00|央行：保持流动性合理充裕|市场观察|"
-                            "http://feeds.example.invalid/market/a1.html|%1").arg(id));
+    QCOMPARE(m_sink.feed[0], QStringLiteral("0|2012-12-05 14:30:00|央行：保持流动性合理充裕|市场观察|"
+                                            "http://feeds.example.invalid/market/a1.html|%1")
+                                 .arg(id));
     QCOMPARE(StoredItemUrls(id)->size(), 3);
 }
 
-void TestNewsWorkers::storedItemsSkippedOlderComeAgain()
+void TestNewsWorkers::fetchFeed(int id, const QString &path)
+{
+    auto feed = std::make_unique<TRssItem>();
+    feed->Url = m_srv->baseUrl() + path;
+    feed->Name = QStringLiteral("多");
+    feed->Id = id;
+    QPointer<TRssThread> worker = StartOneShot<TRssThread>(std::move(feed), &m_sink);
+    QTRY_VERIFY_WITH_TIMEOUT(worker.isNull(), 10000);
+}
+
+void TestNewsWorkers::storedItemsAreNeverHandedOnAgain()
 {
     m_srv->route("/market.xml", fixtureReply("rss/market.xml"));
     const int id = addFeed(QStringLiteral("市场观察"), m_srv->baseUrl() + "/market.xml");
-    // a1 is among the 50 newest stored items; a2 is older than fifty others.
-    storeItem(id, QStringLiteral("http://feeds.example.invalid/market/a1.html"), QStringLiteral("2012-12-05 14:30:00"));
+    // a1 is the newest stored item; a2 is older than fifty others and still counts as stored.
+    storeItem(id, QStringLiteral("http://feeds.example.invalid/market/a1.html"),
+              QStringLiteral("2012-12-05 14:30:00"));
     storeItem(id, QStringLiteral("http://feeds.example.invalid/market/a2.html?id=\"2\""),
               QStringLiteral("2000-01-01 00:00:00"));
     for (int i = 0; i < 50; ++i)
-        storeItem(id, QStringLiteral("http://old/%1").arg(i), QStringLiteral("2010-01-01 00:00:%1").arg(i, 2, 10, QChar('0')));
+        storeItem(id, QStringLiteral("http://old/%1").arg(i),
+                  QStringLiteral("2010-01-01 00:00:%1").arg(i, 2, 10, QChar('0')));
     // Another feed's items do not count.
-    storeItem(id + 100, QStringLiteral("http://feeds.example.invalid/market/a3.html"), QStringLiteral("2012-12-06 00:00:00"));
+    storeItem(id + 100, QStringLiteral("http://feeds.example.invalid/market/a3.html"),
+              QStringLiteral("2012-12-06 00:00:00"));
 
     const std::optional<QStringList> stored = StoredItemUrls(id);
     QVERIFY(stored);
-    QCOMPARE(stored->size(), 50);
-    QCOMPARE(stored->first(), QStringLiteral("http://feeds.example.invalid/market/a1.html"));
+    QCOMPARE(stored->size(), 52);
 
-    auto feed = std::make_unique<TRssItem>();
-    feed->Url = m_srv->baseUrl() + "/market.xml";
-    feed->Name = QStringLiteral("市场观察");
-    feed->Id = id;
-    StartOneShot<TRssThread>(std::move(feed), &m_sink);
-    QTRY_COMPARE(m_sink.feed.size(), 2);
-    settle();
-    QCOMPARE(m_sink.feed.size(), 2);
-    QVERIFY(m_sink.feed[0].contains("a2.html"));
-    QVERIFY(m_sink.feed[1].contains("a3.html"));
+    fetchFeed(id, QStringLiteral("/market.xml"));
+    QCOMPARE(m_sink.feed.size(), 1);
+    QVERIFY(m_sink.feed[0].contains("a3.html"));
+    QCOMPARE(rssRows(QStringLiteral("TypeID=?"), {id}), 53);
+}
+
+void TestNewsWorkers::manyItemsFetchedAgainAndAfterARestartAreStoredOnce()
+{
+    // More items than the 50 that an address check once looked at, one of them listed twice.
+    m_srv->route("/many.xml", FixtureReply{.body = manyItems(0, 59, 7)});
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("User.db"));
+    TMyDm *const testStore = MyDm;
+    int id = 0;
+    {
+        TMyDm first;
+        QVERIFY(first.Open(path, "tsl"));
+        MyDm = &first;
+        PrepareFeedStore();
+        id = addFeed(QStringLiteral("多"), m_srv->baseUrl() + "/many.xml");
+        fetchFeed(id, QStringLiteral("/many.xml"));
+        QCOMPARE(m_sink.feed.size(), 60);
+        fetchFeed(id, QStringLiteral("/many.xml")); // the next cycle
+        QCOMPARE(m_sink.feed.size(), 60);
+        QCOMPARE(rssRows(), 60);
+        MyDm = testStore;
+    }
+    // A new start on the same store.
+    TMyDm second;
+    QVERIFY(second.Open(path, "tsl"));
+    MyDm = &second;
+    QCOMPARE(PrepareFeedStore(), 0);
+    fetchFeed(id, QStringLiteral("/many.xml"));
+    const int rows = rssRows();
+    const int distinct = MyDm->GetFieldValue(QStringLiteral("SELECT count(DISTINCT Url) FROM Rss")).toInt();
+    MyDm = testStore;
+    QCOMPARE(m_sink.feed.size(), 60);
+    QCOMPARE(rows, 60);
+    QCOMPARE(distinct, 60);
+}
+
+void TestNewsWorkers::itemsThatDropOffAndComeBackAreStoredOnce()
+{
+    const int id = addFeed(QStringLiteral("多"), m_srv->baseUrl() + "/many.xml");
+    SetFeedTreeReceiver(&m_tree);
+    m_srv->route("/many.xml", FixtureReply{.body = manyItems(0, 59)});
+    fetchFeed(id, QStringLiteral("/many.xml"));
+    // The ten oldest drop off while five new ones arrive, then all come back.
+    m_srv->route("/many.xml", FixtureReply{.body = manyItems(10, 64)});
+    fetchFeed(id, QStringLiteral("/many.xml"));
+    m_srv->route("/many.xml", FixtureReply{.body = manyItems(0, 64)});
+    fetchFeed(id, QStringLiteral("/many.xml"));
+    QCOMPARE(m_sink.feed.size(), 65);
+    QTRY_COMPARE(m_tree.tree.size(), 65);
+    m_sink.feed.removeDuplicates();
+    QCOMPARE(m_sink.feed.size(), 65);
+    QCOMPARE(rssRows(QStringLiteral("TypeID=?"), {id}), 65);
+}
+
+void TestNewsWorkers::startUpRemovesRepeatedRows()
+{
+    // What earlier builds left: the same address stored again and again for one feed.
+    const QString insert =
+        QStringLiteral("INSERT INTO Rss (TypeID, Title, Url, Dt, Author) VALUES (?,?,?,?,?)");
+    for (int copy = 0; copy < 6; ++copy) {
+        for (int i = 0; i < 10; ++i)
+            QVERIFY(MyDm->ExecuteSql(
+                insert, {1, QStringLiteral("第%1份").arg(copy), QStringLiteral("http://x/%1").arg(i),
+                         QStringLiteral("2012-12-05 10:00:%1").arg(i, 2, 10, QChar('0')), "源"}));
+    }
+    for (int i = 10; i < 20; ++i)
+        QVERIFY(MyDm->ExecuteSql(
+            insert, {1, "单", QStringLiteral("http://x/%1").arg(i), "2012-12-05 11:00:00", "源"}));
+    // Another feed may hold the same address.
+    QVERIFY(MyDm->ExecuteSql(insert, {2, "他", "http://x/0", "2012-12-05 12:00:00", "他源"}));
+    QVERIFY(MyDm->ExecuteSql(insert, {2, "他", "http://x/0", "2012-12-05 12:00:00", "他源"}));
+    QCOMPARE(rssRows(), 72);
+
+    QCOMPARE(PrepareFeedStore(), 51);
+    QCOMPARE(rssRows(), 21);
+    QCOMPARE(rssRows(QStringLiteral("TypeID=1")), 20);
+    QCOMPARE(rssRows(QStringLiteral("TypeID=2")), 1);
+    // The row stored first stays.
+    QCOMPARE(rssRows(QStringLiteral("TypeID=1 AND Title='第0份'")), 10);
+    // Once clean, nothing more goes.
+    QCOMPARE(PrepareFeedStore(), 0);
+    QCOMPARE(rssRows(), 21);
+
+    // A store that will not open: nothing to clean, no items.
+    TMyDm *dm = MyDm;
+    MyDm = nullptr;
+    QCOMPARE(PrepareFeedStore(), -1);
+    MyDm = dm;
+}
+
+void TestNewsWorkers::storeKeepsTheNewestItemsOfEachFeed()
+{
+    QCOMPARE(FeedItemsKept(), 1000);
+    const int id = addFeed(QStringLiteral("多"), m_srv->baseUrl() + "/many.xml");
+    // A full feed: 1000 items, one a second from 2012-11-30 00:00:00; and another feed's item.
+    QVERIFY(MyDm->Transaction([&] {
+        for (int i = 0; i < 1000; ++i) {
+            const QString dt =
+                QDateTime(QDate(2012, 11, 30), QTime(0, 0)).addSecs(i).toString("yyyy-MM-dd HH:mm:ss");
+            if (!MyDm->ExecuteSql(
+                    QStringLiteral("INSERT INTO Rss (TypeID, Title, Url, Dt, Author) VALUES (?,?,?,?,?)"),
+                    {id, "旧", QStringLiteral("http://old/%1").arg(i), dt, "多"}))
+                return false;
+        }
+        return true;
+    }));
+    storeItem(id + 1, QStringLiteral("http://other/1"), QStringLiteral("2000-01-01 00:00:00"));
+
+    // Five newer items push the five oldest out, in the transaction that stores them.
+    m_srv->route("/many.xml", FixtureReply{.body = manyItems(0, 4)});
+    fetchFeed(id, QStringLiteral("/many.xml"));
+    QCOMPARE(m_sink.feed.size(), 5);
+    QCOMPARE(rssRows(QStringLiteral("TypeID=?"), {id}), 1000);
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(rssRows(QStringLiteral("Url=?"), {QStringLiteral("http://old/%1").arg(i)}), 0);
+    QCOMPARE(rssRows(QStringLiteral("Url='http://old/5'")), 1);
+    QCOMPARE(rssRows(QStringLiteral("TypeID=?"), {id + 1}), 1);
+
+    // An item older than every kept one is neither kept nor handed on.
+    TNewsItem old;
+    old.TypeID = id;
+    old.Url = QStringLiteral("http://older/1");
+    old.Dt = QStringLiteral("2012-01-01 00:00:00");
+    QCOMPARE(StoreFeedItem(old), FeedStoreResult::Skipped);
+    QCOMPARE(rssRows(QStringLiteral("TypeID=?"), {id}), 1000);
+
+    // The number kept is a setting.
+    TNewsItem newer = old;
+    newer.Url = QStringLiteral("http://newer/1");
+    newer.Dt = QStringLiteral("2013-01-01 00:00:00");
+    QCOMPARE(StoreFeedItem(newer, 10), FeedStoreResult::Stored);
+    QCOMPARE(rssRows(QStringLiteral("TypeID=?"), {id}), 10);
+    QCOMPARE(rssRows(QStringLiteral("Url='http://newer/1'")), 1);
+}
+
+void TestNewsWorkers::oneFetchPerFeedAtATime()
+{
+    // A slow feed: the cycle's fetch is still under way when the user clicks the feed.
+    m_srv->route("/slow.xml", FixtureReply{.body = fixtureBytes("rss/market.xml"), .delayMs = 400});
+    m_srv->route("/other.xml", fixtureReply("rss/blog.xml"));
+    const int id = addFeed(QStringLiteral("慢"), m_srv->baseUrl() + "/slow.xml");
+    const int other = addFeed(QStringLiteral("博"), m_srv->baseUrl() + "/other.xml");
+    QList<QPointer<TRssThread>> workers;
+    for (int feedId : {id, id, other}) {
+        auto feed = std::make_unique<TRssItem>();
+        feed->Url = m_srv->baseUrl() + (feedId == id ? "/slow.xml" : "/other.xml");
+        feed->Name = QStringLiteral("源");
+        feed->Id = feedId;
+        workers << StartOneShot<TRssThread>(std::move(feed), &m_sink);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(
+        std::all_of(workers.begin(), workers.end(), [](const auto &w) { return w.isNull(); }), 10000);
+    // The second fetch of the slow feed did not go out; another feed was not held up.
+    QCOMPARE(targetsOf(*m_srv).count(QStringLiteral("/slow.xml")), 1);
+    QCOMPARE(targetsOf(*m_srv).count(QStringLiteral("/other.xml")), 1);
+    QCOMPARE(m_sink.feed.size(), 3 + 2);
+    QCOMPARE(rssRows(), 5);
+
+    // Once the first has ended, the feed can be fetched again.
+    m_srv->clearRequests();
+    fetchFeed(id, QStringLiteral("/slow.xml"));
+    QCOMPARE(targetsOf(*m_srv), QStringList{"/slow.xml"});
 }
 
 void TestNewsWorkers::feedWithoutStorePostsNothing()
@@ -253,7 +464,12 @@ void TestNewsWorkers::feedCycleStartsGroupsOfFive()
         std::lock_guard lock(mutex);
         started.append({item->Name.text(), clock.elapsed()});
     });
-    QTRY_VERIFY_WITH_TIMEOUT([&] { std::lock_guard lock(mutex); return started.size() == 12; }(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            std::lock_guard lock(mutex);
+            return started.size() == 12;
+        }(),
+        10000);
     QVERIFY(StopWorker(m_worker));
     m_worker = nullptr;
     std::lock_guard lock(mutex);
@@ -272,7 +488,8 @@ void TestNewsWorkers::stopCutsTheGroupPauseShort()
 {
     addFeed(QStringLiteral("源"), QStringLiteral("http://127.0.0.1:1/x.xml"));
     std::atomic<int> started{0};
-    m_worker = StartWorker<TRssListThread>(&m_sink, 60000, 30000, [&](std::unique_ptr<TRssItem>) { ++started; });
+    m_worker =
+        StartWorker<TRssListThread>(&m_sink, 60000, 30000, [&](std::unique_ptr<TRssItem>) { ++started; });
     QTest::qWait(100); // inside the first 30-second pause
     QElapsedTimer clock;
     clock.start();
@@ -304,7 +521,7 @@ void TestNewsWorkers::quotesInTitleAndAddressAreStored()
     item.Url = QStringLiteral("http://h/a?id=\"2\"");
     item.Dt = QStringLiteral("2012-12-05 13:00:00");
     item.Author = QStringLiteral("源\"");
-    QVERIFY(StoreFeedItem(item));
+    QCOMPARE(StoreFeedItem(item), FeedStoreResult::Stored);
     const QList<StoredFeedItem> items = LatestFeedItems();
     QCOMPARE(items.size(), 1);
     QCOMPARE(items[0].title, item.Title.text());
@@ -344,13 +561,15 @@ void TestNewsWorkers::expertStateRoundTrip()
                      {QStringLiteral("标题"), 17, 1});
     QVERIFY(!ExpertTicked(QStringLiteral("标题")));
     QVERIFY(SaveExpertState(QStringLiteral("标题"), 1));
-    QCOMPARE(MyDm->GetFieldValue(QStringLiteral("SELECT Width FROM ReportTitle WHERE [Name]=? AND [Class]=17"),
-                                 {QStringLiteral("标题")}),
-             QStringLiteral("1"));
+    QCOMPARE(
+        MyDm->GetFieldValue(QStringLiteral("SELECT Width FROM ReportTitle WHERE [Name]=? AND [Class]=17"),
+                            {QStringLiteral("标题")}),
+        QStringLiteral("1"));
     QVERIFY(SaveExpertState(QStringLiteral("标题"), 0));
-    QCOMPARE(MyDm->GetFieldValue(QStringLiteral("SELECT Width FROM ReportTitle WHERE [Name]=? AND [Class]=17"),
-                                 {QStringLiteral("标题")}),
-             QStringLiteral("1"));
+    QCOMPARE(
+        MyDm->GetFieldValue(QStringLiteral("SELECT Width FROM ReportTitle WHERE [Name]=? AND [Class]=17"),
+                            {QStringLiteral("标题")}),
+        QStringLiteral("1"));
     // A name with quotes is a name like any other.
     QVERIFY(SaveExpertState(QStringLiteral("O\"Neil'"), 1));
     QVERIFY(ExpertTicked(QStringLiteral("O\"Neil'")));

@@ -106,10 +106,10 @@ void TestPlaylistReaders::changedPassage_data()
                               << "DE";
     QTest::newRow("put before all") << "ABC"
                                     << "XYABC"
-                                    << "";
+                                    << "XY";
     QTest::newRow("one character changed") << "ABC"
                                            << "AXC"
-                                           << "";
+                                           << "X";
     QTest::newRow("two characters changed") << "ABCD"
                                             << "AXYD"
                                             << "XY";
@@ -124,11 +124,23 @@ void TestPlaylistReaders::changedPassage_data()
                           << "";
     QTest::newRow("one character appended") << "ABC"
                                             << "ABCD"
-                                            << "";
-    // The last character matches the old last one, so the backward scan stops one short.
+                                            << "D";
+    // The added text ends as the old text does: the old end is not counted twice.
     QTest::newRow("appended, same last character") << "今日震荡。"
                                                    << "今日震荡。午后拉升。"
-                                                   << "午后拉升";
+                                                   << "午后拉升。";
+    QTest::newRow("added at the top, same last character") << "今日震荡。"
+                                                           << "午后拉升。今日震荡。"
+                                                           << "午后拉升。";
+    QTest::newRow("repeated") << "AB"
+                              << "ABAB"
+                              << "AB";
+    QTest::newRow("blanks only") << "AB"
+                                 << "A  B"
+                                 << "";
+    QTest::newRow("first reading") << ""
+                                   << "ABC"
+                                   << "ABC";
 }
 
 void TestPlaylistReaders::changedPassage()

@@ -76,9 +76,11 @@ private Q_SLOTS:
     void playlistPostsEntriesAndSetsWatchSwitch();
     void playlistLineTimeZeroTurnsWatchersOff();
     void playlistThatIsNoObjectChangesNothing();
+    void failedPlaylistIsAskedAgainLessOften();
 
     void changedArticlePopsUpTheNewPassage();
-    void unreadableArticleResetsTheReference();
+    void textAddedAtTheTopPopsUp();
+    void unreadableArticleKeepsTheReference();
     void popupsOffFetchNothingForTickedExperts();
     void watchSwitchOffStopsEveryWatcher();
     void untickedExpertIsReadOnceTicked();
@@ -86,12 +88,14 @@ private Q_SLOTS:
 
 private:
     TBlogPlayThread *watch(TRssItem &entry, BlogPlaySchedule schedule = kFast);
+    TPlayListThread *fetchPlaylist(int retryMs = TPlayListThread::kRetryMs,
+                                   int maxRetryMs = TPlayListThread::kMaxRetryMs);
     int requestsFor(const QByteArray &target) const;
     bool waitForRequests(const QByteArray &target, int count, int timeoutMs = 5000) const;
 
     FixtureServer m_srv;
     Sink m_sink;
-    std::vector<TBlogPlayThread *> m_watchers;
+    std::vector<TThreadBase *> m_watchers;
 };
 
 void TestPlaylistWorkers::initTestCase()
@@ -115,7 +119,7 @@ void TestPlaylistWorkers::init()
 
 void TestPlaylistWorkers::cleanup()
 {
-    for (TBlogPlayThread *w : m_watchers)
+    for (TThreadBase *w : m_watchers)
         QVERIFY(StopWorker(w, 2000));
     m_watchers.clear();
     SetVelborChartReceiver(nullptr);
@@ -125,6 +129,13 @@ void TestPlaylistWorkers::cleanup()
 TBlogPlayThread *TestPlaylistWorkers::watch(TRssItem &entry, BlogPlaySchedule schedule)
 {
     auto *w = StartWorker<TBlogPlayThread>(&entry, &m_sink, schedule);
+    m_watchers.push_back(w);
+    return w;
+}
+
+TPlayListThread *TestPlaylistWorkers::fetchPlaylist(int retryMs, int maxRetryMs)
+{
+    auto *w = StartWorker<TPlayListThread>(&m_sink, retryMs, maxRetryMs);
     m_watchers.push_back(w);
     return w;
 }
@@ -153,7 +164,7 @@ void TestPlaylistWorkers::playlistPostsEntriesAndSetsWatchSwitch()
 {
     m_srv.route("/1/BlogList.aspx", FixtureReply{.body = fixtureBytes("BlogList.json")});
     BlogWatchOn = false;
-    StartOneShot<TPlayListThread>(&m_sink);
+    fetchPlaylist();
     QTRY_COMPARE(m_sink.entries.size(), size_t(3));
     QVERIFY(BlogWatchOn);
     QCOMPARE(m_sink.entries[0]->Name.text(), QStringLiteral("张老师"));
@@ -172,7 +183,7 @@ void TestPlaylistWorkers::playlistPostsEntriesAndSetsWatchSwitch()
 void TestPlaylistWorkers::playlistLineTimeZeroTurnsWatchersOff()
 {
     m_srv.route("/1/BlogList.aspx", FixtureReply{.body = fixtureBytes("BlogList_off.json")});
-    StartOneShot<TPlayListThread>(&m_sink);
+    fetchPlaylist();
     QTRY_COMPARE(m_sink.entries.size(), size_t(1));
     QVERIFY(!BlogWatchOn);
 }
@@ -180,11 +191,44 @@ void TestPlaylistWorkers::playlistLineTimeZeroTurnsWatchersOff()
 void TestPlaylistWorkers::playlistThatIsNoObjectChangesNothing()
 {
     m_srv.route("/1/BlogList.aspx", FixtureReply{.body = R"([{"LineTime":0,"Msg":[]}])"});
-    StartOneShot<TPlayListThread>(&m_sink);
+    fetchPlaylist();
     QVERIFY(waitForRequests("/1/BlogList.aspx", 1));
     QTest::qWait(200);
     QVERIFY(m_sink.entries.empty());
     QVERIFY(BlogWatchOn);
+}
+
+void TestPlaylistWorkers::failedPlaylistIsAskedAgainLessOften()
+{
+    m_srv.route("/1/BlogList.aspx", FixtureReply{.status = 500, .body = ""});
+    BlogWatchOn = true;
+    TPlayListThread *worker = fetchPlaylist(100, 400);
+    // When each request came: the pauses between them double up to the longest.
+    QList<qint64> at;
+    QElapsedTimer clock;
+    clock.start();
+    while (at.size() < 5 && clock.elapsed() < 10000) {
+        if (requestsFor("/1/BlogList.aspx") > at.size())
+            at << clock.elapsed();
+        QTest::qWait(2);
+    }
+    QCOMPARE(at.size(), 5);
+    const qint64 expected[] = {100, 200, 400, 400};
+    for (int i = 0; i < 4; ++i) {
+        const qint64 pause = at[i + 1] - at[i];
+        QVERIFY2(pause >= expected[i] - 20 && pause < expected[i] + 300,
+                 qPrintable(QStringLiteral("pause %1: %2 ms").arg(i + 1).arg(pause)));
+    }
+    QVERIFY(BlogWatchOn);
+    QVERIFY(m_sink.entries.empty());
+
+    // Once a reply reads, the entries come and the fetching ends.
+    m_srv.route("/1/BlogList.aspx", FixtureReply{.body = fixtureBytes("BlogList.json")});
+    QTRY_COMPARE(m_sink.entries.size(), size_t(3));
+    QTRY_VERIFY(worker->isFinished());
+    const int asked = requestsFor("/1/BlogList.aspx");
+    QTest::qWait(600);
+    QCOMPARE(requestsFor("/1/BlogList.aspx"), asked);
 }
 
 void TestPlaylistWorkers::changedArticlePopsUpTheNewPassage()
@@ -206,7 +250,7 @@ void TestPlaylistWorkers::changedArticlePopsUpTheNewPassage()
     QCOMPARE(m_sink.popups.size(), 2);
 }
 
-void TestPlaylistWorkers::unreadableArticleResetsTheReference()
+void TestPlaylistWorkers::unreadableArticleKeepsTheReference()
 {
     m_srv.route("/blog/b.html", FixtureReply{.body = articlePage("ABC")});
     TRssItem entry;
@@ -217,10 +261,27 @@ void TestPlaylistWorkers::unreadableArticleResetsTheReference()
     QVERIFY(waitForRequests("/blog/b.html", 1));
     m_srv.route("/blog/b.html", FixtureReply{.status = 500, .body = "<html>busy</html>"});
     QVERIFY(waitForRequests("/blog/b.html", 2));
+    // What changed while the article could not be read is still reported.
     m_srv.route("/blog/b.html", FixtureReply{.body = articlePage("ABCDE")});
-    QVERIFY(waitForRequests("/blog/b.html", 3));
+    QTRY_COMPARE(m_sink.popups, QStringList({QStringLiteral("DE[李]")}));
+    m_srv.route("/blog/b.html", FixtureReply{.status = 404, .body = ""});
+    const int failed = requestsFor("/blog/b.html") + 1;
+    QVERIFY(waitForRequests("/blog/b.html", failed));
     m_srv.route("/blog/b.html", FixtureReply{.body = articlePage("ABCDEFG")});
-    QTRY_COMPARE(m_sink.popups, QStringList({QStringLiteral("FG[李]")}));
+    QTRY_COMPARE(m_sink.popups, QStringList({QStringLiteral("DE[李]"), QStringLiteral("FG[李]")}));
+}
+
+void TestPlaylistWorkers::textAddedAtTheTopPopsUp()
+{
+    m_srv.route("/blog/t.html", FixtureReply{.body = articlePage("今日震荡。")});
+    TRssItem entry;
+    entry.Url = m_srv.baseUrl() + "/blog/t.html";
+    entry.Name = QStringLiteral("赵");
+    entry.Id = 1;
+    watch(entry);
+    QVERIFY(waitForRequests("/blog/t.html", 1));
+    m_srv.route("/blog/t.html", FixtureReply{.body = articlePage("尾盘回升。今日震荡。")});
+    QTRY_COMPARE(m_sink.popups, QStringList({QStringLiteral("尾盘回升。[赵]")}));
 }
 
 void TestPlaylistWorkers::popupsOffFetchNothingForTickedExperts()

@@ -34,6 +34,8 @@ private Q_SLOTS:
     void deletingTheTextHidesTheList();
     void mouseHighlightsAndPicks();
     void failedReplyLeavesAnEmptyList();
+    void lateReplyForAnOlderTextIsDropped_data();
+    void lateReplyForAnOlderTextIsDropped();
     void panelTextBeforeAnyKey();
     void listIsNotClippedByASmallParent();
 
@@ -206,6 +208,37 @@ void TestEditEx::failedReplyLeavesAnEmptyList()
     QTest::qWait(300);
     QCOMPARE(m_edit->ListBox()->count(), 0);
     QVERIFY(m_edit->ListBox()->isVisible());
+}
+
+void TestEditEx::lateReplyForAnOlderTextIsDropped_data()
+{
+    QTest::addColumn<int>("delayMs");
+    QTest::newRow("arrives before the newer request") << 500;
+    QTest::newRow("arrives after the newer reply") << 1800;
+}
+
+// "60" is answered late; meanwhile the box holds "600": only the answer for "600" is listed.
+void TestEditEx::lateReplyForAnOlderTextIsDropped()
+{
+    QFETCH(int, delayMs);
+    m_srv->route(suggestTarget("60"), FixtureReply{.body = "var sData_1326620219831=\"600100,1,TFGF,x,OLD\";",
+                                                   .delayMs = delayMs});
+    m_srv->route(suggestTarget("600"),
+                 FixtureReply{.body = "var sData_1326620219831=\"600519,1,GZMT,x,NEW\";"});
+    QTest::keyClicks(m_edit, "60");
+    QTRY_COMPARE_WITH_TIMEOUT(m_srv->requests().size(), 1, 10000);
+    QElapsedTimer sinceFirst;
+    sinceFirst.start();
+    QTest::keyClick(m_edit, '0');
+    // Watch the list until well after the late answer has come in.
+    while (sinceFirst.elapsed() < delayMs + 1500) {
+        QTest::qWait(20);
+        for (int i = 0; i < m_edit->ListBox()->count(); ++i)
+            QVERIFY(!m_edit->ListBox()->item(i)->text().contains("OLD"));
+    }
+    QCOMPARE(m_srv->requests().size(), 2);
+    QCOMPARE(m_edit->ListBox()->count(), 1);
+    QCOMPARE(m_edit->ListBox()->item(0)->text(), QStringLiteral("600519 NEW"));
 }
 
 void TestEditEx::panelTextBeforeAnyKey()

@@ -35,6 +35,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void loadsRowsAndShowsQuotes();
+    void unknownFuturesContractKeepsOnlyItsRow();
     void addStoresQuoteCodes();
     void refusedCodes_data();
     void refusedCodes();
@@ -149,6 +150,22 @@ void TestFrameStock::loadsRowsAndShowsQuotes()
     QCOMPARE(sh->foreground(0).color(), kGray);
     QCOMPARE(row("1399006")->text(2), QStringLiteral("2.15%"));
     QCOMPARE(row("1399006")->foreground(1).color(), kRed);
+    QCOMPARE(targetsOf(*m_srv).mid(0, 2), QStringList({kFuturesTarget, kBuiltInFeed}));
+}
+
+// Sina answers "" for a contract it does not know: that row keeps its value, the rest of the
+// cycle, stock rows included, goes on.
+void TestFrameStock::unknownFuturesContractKeepsOnlyItsRow()
+{
+    m_srv->route(kFuturesTarget, fixtureReply("sina/futures_one_empty.txt"));
+    post("美黄金", 1300, -1);
+    m_frame->StartQuotes();
+    waitForQuotes();
+    QCOMPARE(row("0000001")->text(1), QStringLiteral("3000.12"));
+    QCOMPARE(row("美原油")->text(1), QStringLiteral("62.35"));
+    QCOMPARE(row("伦铜")->text(1), QStringLiteral("6280.00"));
+    QCOMPARE(row("美黄金")->text(1), QStringLiteral("1300.00"));
+    QCOMPARE(row("美黄金")->text(2), QStringLiteral("-1.00%"));
     QCOMPARE(targetsOf(*m_srv).mid(0, 2), QStringList({kFuturesTarget, kBuiltInFeed}));
 }
 

@@ -61,17 +61,17 @@ void TestProfit::compute_data()
     QTest::addColumn<int>("gain");            // 1 red, 0 green, -1 colours stay
 
     QTest::newRow("bought 1000 at 10.20, now 11.00")
-        << Trades{kBuy} << 11.00 << QStringList{"1000", "11000.00", "10.22", "0.78", "780.00", "7.64%"} << 1;
+        << Trades{kBuy} << 11.00 << QStringList{"1000", "11000.00", "10.22", "0.78", "784.70", "7.68%"} << 1;
     QTest::newRow("then sold 1000 at 12.00")
         << Trades{kBuy, kSell} << 11.00 << QStringList{"0", "-", "-", "-", "1754.70", "-"} << -1;
     QTest::newRow("below cost") << Trades{kBuy} << 10.00
-                                << QStringList{"1000", "10000.00", "10.22", "-0.22", "-220.00", "-2.15%"}
+                                << QStringList{"1000", "10000.00", "10.22", "-0.22", "-215.30", "-2.11%"}
                                 << 0;
     QTest::newRow("at cost exactly is no gain")
         << Trades{{true, 100, 10.00, 0}} << 10.00
         << QStringList{"100", "1000.00", "10.00", "0.00", "0.00", "0.00%"} << 0;
     QTest::newRow("half sold") << Trades{kBuy, {false, 500, 12.00, 2.5}} << 11.00
-                               << QStringList{"500", "5500.00", "8.46", "2.54", "1270.00", "12.43%"} << 1;
+                               << QStringList{"500", "5500.00", "8.46", "2.54", "1269.70", "12.43%"} << 1;
     QTest::newRow("no trades") << Trades{} << 11.00 << QStringList{"0", "-", "-", "-", "0.00", "-"} << -1;
     QTest::newRow("more sold than bought")
         << Trades{kSell} << 11.00 << QStringList{"-1000", "-", "-", "-", "11970.00", "-"} << -1;
@@ -226,9 +226,18 @@ void TestProfit::dialogWorkedExamples()
     QCOMPARE(b.listRow(0), QStringList({"0", "买入", today, "1000", "10.2", "1.5"}));
     b.dialog.Timer1Timer();
     QCOMPARE(b.figures(),
-             QStringList({"浦发银行", "11.00", "1000", "10.22", "11000.00", "0.78", "780.00", "7.64%"}));
+             QStringList({"浦发银行", "11.00", "1000", "10.22", "11000.00", "0.78", "784.70", "7.68%"}));
     for (const QLabel *l : {b.dialog.lblPerShare, b.dialog.lblTotal, b.dialog.lblRate})
         QCOMPARE(colourOf(l), kRed);
+    // Below the average cost the figures turn green.
+    b.quote(10.00);
+    b.dialog.Timer1Timer();
+    QCOMPARE(b.figures(),
+             QStringList({"浦发银行", "10.00", "1000", "10.22", "10000.00", "-0.22", "-215.30", "-2.11%"}));
+    for (const QLabel *l : {b.dialog.lblPerShare, b.dialog.lblTotal, b.dialog.lblRate})
+        QCOMPARE(colourOf(l), kGreen);
+    b.quote(11.00);
+    b.dialog.Timer1Timer();
 
     b.trade(1, "1000", "12.00");
     QCOMPARE(b.listRow(1), QStringList({"1", "卖出", today, "1000", "12", "2.5"}));
@@ -350,7 +359,7 @@ void TestProfit::noPriceYetKeepsTheFigures()
     QCOMPARE(b.figures(), QStringList({"", "", "0", "0", "0", "0", "0", "0"}));
     b.quote(11.00);
     b.dialog.Timer1Timer();
-    QCOMPARE(b.dialog.lblTotal->text(), QStringLiteral("780.00"));
+    QCOMPARE(b.dialog.lblTotal->text(), QStringLiteral("784.70"));
 }
 
 QTEST_MAIN(TestProfit)

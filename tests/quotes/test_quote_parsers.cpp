@@ -36,27 +36,31 @@ void TestQuoteParsers::futures_data()
     QTest::addColumn<QString>("body");
     QTest::addColumn<QStringList>("codes");
     QTest::addColumn<QStringList>("rows");
-    QTest::addColumn<bool>("failed");
 
+    const QString oil = "美原油|美原油|62.35|-0.45", gold = "美黄金|美黄金|1326.50|0.23",
+                  copper = "伦铜|伦铜|6280.00|1.02";
     QTest::newRow("three contracts") << fixtureText("sina/futures_good.txt") << kFutures
-                                     << QStringList{"美原油|美原油|62.35|-0.45", "美黄金|美黄金|1326.50|0.23",
-                                                    "伦铜|伦铜|6280.00|1.02"}
-                                     << false;
-    QTest::newRow("empty body") << QString() << kFutures << QStringList{} << false;
-    QTest::newRow("two lists are too few")
-        << fixtureText("sina/futures_two_lists.txt") << kFutures << QStringList{} << false;
-    QTest::newRow("unreadable number keeps the rows before it")
-        << fixtureText("sina/futures_bad_number.txt") << kFutures << QStringList{"美原油|美原油|62.35|-0.45"}
-        << true;
+                                     << QStringList{oil, gold, copper};
+    QTest::newRow("empty body") << QString() << kFutures << QStringList{};
+    // Each contract is read on its own: what cannot be read costs only its own row.
+    QTest::newRow("a contract Sina does not know")
+        << fixtureText("sina/futures_one_empty.txt") << kFutures << QStringList{oil, copper};
+    QTest::newRow("two lists give their two contracts")
+        << fixtureText("sina/futures_two_lists.txt") << kFutures << QStringList{oil, gold};
+    QTest::newRow("unreadable number")
+        << fixtureText("sina/futures_bad_number.txt") << kFutures << QStringList{oil, copper};
     QTest::newRow("a list without a change value")
-        << fixtureText("sina/futures_one_value.txt") << kFutures << QStringList{} << true;
+        << fixtureText("sina/futures_one_value.txt") << kFutures
+        << QStringList{"美黄金|美黄金|1326.50|0.23", "伦铜|伦铜|6280.00|1.02"};
     QTest::newRow("watch list shorter than the contracts")
-        << fixtureText("sina/futures_good.txt") << QStringList{"美原油"}
-        << QStringList{"美原油|美原油|62.35|-0.45"} << true;
+        << fixtureText("sina/futures_good.txt") << QStringList{"美原油"} << QStringList{oil};
+    QTest::newRow("contracts in another order keep their rows")
+        << QStringLiteral("var hq_str_hf_CAD=\"1,2\";\nvar hq_str_hf_CL=\"3,4\";\n") << kFutures
+        << QStringList{"美原油|美原油|3.00|4.00", "伦铜|伦铜|1.00|2.00"};
     QTest::newRow("bytes that are no reply")
-        << QString::fromLatin1("\x01\xff\"\"\"\"\"\"\"", 9) << kFutures << QStringList{} << true;
+        << QString::fromLatin1("\x01\xff\"\"\"\"\"\"\"", 9) << kFutures << QStringList{};
     QTest::newRow("no quotes at all")
-        << QStringLiteral("<html>not found</html>") << kFutures << QStringList{} << false;
+        << QStringLiteral("<html>not found</html>") << kFutures << QStringList{};
 }
 
 void TestQuoteParsers::futures()
@@ -64,10 +68,7 @@ void TestQuoteParsers::futures()
     QFETCH(QString, body);
     QFETCH(QStringList, codes);
     QFETCH(QStringList, rows);
-    QFETCH(bool, failed);
-    const QuoteStep step = ParseFuturesBody(body, codes);
-    QCOMPARE(showRows(step.rows), rows);
-    QCOMPARE(step.failed, failed);
+    QCOMPARE(showRows(ParseFuturesBody(body, codes).rows), rows);
 }
 
 void TestQuoteParsers::moneyFeed_data()
@@ -75,35 +76,34 @@ void TestQuoteParsers::moneyFeed_data()
     QTest::addColumn<QString>("body");
     QTest::addColumn<QString>("codeText");
     QTest::addColumn<QStringList>("rows");
-    QTest::addColumn<bool>("failed");
 
     const QString good = fixtureText("netease/money_feed_good.js");
     QTest::newRow("names, prices, percent x 100")
         << good << "0600000,1000001,1399300,0000011,"
         << QStringList{"0600000|浦发银行|10.50|1.23", "1000001|平安银行|11.07|-0.45",
-                       "1399300|股指|3500.20|0.00", "0000011|恒生指数|28000.00|0.10"}
-        << false;
+                       "1399300|股指|3500.20|0.00", "0000011|恒生指数|28000.00|0.10"};
     QTest::newRow("in the order requested")
         << good << "1000001,0600000,"
-        << QStringList{"1000001|平安银行|11.07|-0.45", "0600000|浦发银行|10.50|1.23"} << false;
+        << QStringList{"1000001|平安银行|11.07|-0.45", "0600000|浦发银行|10.50|1.23"};
     QTest::newRow("a code the feed lacks is skipped")
         << good << "0600000,0999999,1000001,"
-        << QStringList{"0600000|浦发银行|10.50|1.23", "1000001|平安银行|11.07|-0.45"} << false;
-    QTest::newRow("a missing member ends the step")
+        << QStringList{"0600000|浦发银行|10.50|1.23", "1000001|平安银行|11.07|-0.45"};
+    QTest::newRow("a missing member costs only its code")
         << fixtureText("netease/money_feed_missing_member.js") << "0600000,1000001,1399001,"
-        << QStringList{"0600000|浦发银行|10.50|1.23"} << true;
+        << QStringList{"0600000|浦发银行|10.50|1.23", "1399001|深证成指|9000.50|1.00"};
     QTest::newRow("not an object") << fixtureText("netease/money_feed_not_object.js") << "0600000,"
-                                   << QStringList{} << false;
-    QTest::newRow("empty body") << QString() << "0600000," << QStringList{} << false;
-    QTest::newRow("no codes asked") << good << "" << QStringList{} << false;
+                                   << QStringList{};
+    QTest::newRow("empty body") << QString() << "0600000," << QStringList{};
+    QTest::newRow("no codes asked") << good << "" << QStringList{};
     QTest::newRow("name cut at 20 bytes") << fixtureText("netease/money_feed_long_name.js") << "1000002,"
-                                          << QStringList{"1000002|一二三四五六七八九十|1.00|50.00"} << false;
-    QTest::newRow("cut-off reply") << good.left(good.size() / 2) << "0600000," << QStringList{} << false;
+                                          << QStringList{"1000002|一二三四五六七八九十|1.00|50.00"};
+    QTest::newRow("cut-off reply") << good.left(good.size() / 2) << "0600000," << QStringList{};
     QTest::newRow("an entry that is not an object")
-        << QStringLiteral("cb({\"0600000\":5});") << "0600000," << QStringList{} << true;
+        << QStringLiteral("cb({\"0600000\":5,\"1000001\":{\"name\":\"y\",\"price\":2,\"percent\":0}});")
+        << "0600000,1000001," << QStringList{"1000001|y|2.00|0.00"};
     QTest::newRow("a price in text that is no number")
         << QStringLiteral("cb({\"0600000\":{\"name\":\"x\",\"price\":\"--\",\"percent\":0}});") << "0600000,"
-        << QStringList{} << true;
+        << QStringList{};
 }
 
 void TestQuoteParsers::moneyFeed()
@@ -111,10 +111,7 @@ void TestQuoteParsers::moneyFeed()
     QFETCH(QString, body);
     QFETCH(QString, codeText);
     QFETCH(QStringList, rows);
-    QFETCH(bool, failed);
-    const QuoteStep step = ParseMoneyFeed(body, codeText);
-    QCOMPARE(showRows(step.rows), rows);
-    QCOMPARE(step.failed, failed);
+    QCOMPARE(showRows(ParseMoneyFeed(body, codeText).rows), rows);
 }
 
 void TestQuoteParsers::moneyFeedRequest()

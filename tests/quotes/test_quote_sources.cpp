@@ -3,8 +3,8 @@
 #include "decimal_text.h"
 #include "fetch_health.h"
 #include "quote_lines.h"
-#include "quote_sources.h"
 #include "quote_sink.h"
+#include "quote_sources.h"
 #include "quotes_test_support.h"
 #include "sina_quotes.h"
 #include "stock_thread.h"
@@ -166,7 +166,6 @@ void TestQuoteSources::readers()
     const QuoteStep step =
         source == QuoteSource::Sina ? ParseSinaQuotes(body, codes) : ParseTencentQuotes(body, codes);
     QCOMPARE(showRows(step.rows), rows);
-    QVERIFY(!step.failed);
 }
 
 void TestQuoteSources::requests()

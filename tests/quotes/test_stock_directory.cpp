@@ -4,13 +4,17 @@
 #include "stock_code_thread.h"
 #include "stock_directory.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <atomic>
 #include <thread>
 
 using namespace quotes_test;
+
+Q_DECLARE_METATYPE(FixtureReply)
 
 class TestStockDirectory : public QObject
 {
@@ -22,7 +26,9 @@ private Q_SLOTS:
     void lookups();
     void readersWhileItFills();
     void loaderSendsRefererAndFills();
-    void failedLoadLeavesItEmpty();
+    void failedLoadKeepsTheSavedCopyAndRetries_data();
+    void failedLoadKeepsTheSavedCopyAndRetries();
+    void failedLoadWithoutSavedCopyLeavesItEmpty();
 };
 
 void TestStockDirectory::parse_data()
@@ -132,18 +138,17 @@ void TestStockDirectory::loaderSendsRefererAndFills()
     QVERIFY(srv.start());
     useServer(srv);
     srv.route("/js/stockCode.js", fixtureReply("ddx/stockCode.js"));
+    QTemporaryDir data;
+    const QString saved = data.filePath("stockCode.js");
     StockDirectory dir;
     dir.Append(QStringLiteral("OLD=stale"));
 
-    auto *loader = new TStockCodeThread(&dir);
-    QCOMPARE(dir.Count(), 0); // emptied when the load begins
-    bool ended = false;
-    QObject here; // on this thread, so the slot runs here and not on the loader's thread
-    connect(loader, &QThread::finished, &here, [&] { ended = true; });
-    loader->StartMarked();
-    QTRY_VERIFY_WITH_TIMEOUT(ended, 5000);
+    auto *loader = StartWorker<TStockCodeThread>(&dir, saved);
+    QTRY_VERIFY_WITH_TIMEOUT(loader->Loaded(), 5000);
+    QVERIFY(StopWorker(loader));
 
-    QCOMPARE(dir.Count(), 5);
+    QCOMPARE(dir.Count(), 5); // the fresh lines replace what was there
+    QCOMPARE(dir.NameOf("OLD"), QString());
     QCOMPARE(dir.NameOf("SH601398"), QStringLiteral("工商银行"));
     QCOMPARE(srv.requests().size(), 1);
     const RecordedRequest r = srv.requests().first();
@@ -151,23 +156,68 @@ void TestStockDirectory::loaderSendsRefererAndFills()
     QCOMPARE(r.header("Referer"), (srv.baseUrl() + "/pool.asp").toUtf8());
     // One line, as the site expects it: no blank after the colon.
     QVERIFY(r.headerLines.contains("Referer:" + (srv.baseUrl() + "/pool.asp").toUtf8()));
+    // Kept for the next start, readable by the user only.
+    QFile copy(saved);
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(copy.readAll()), fixtureText("ddx/stockCode.js"));
+    QVERIFY(!(copy.permissions() & (QFile::ReadGroup | QFile::ReadOther)));
 }
 
-void TestStockDirectory::failedLoadLeavesItEmpty()
+void TestStockDirectory::failedLoadKeepsTheSavedCopyAndRetries_data()
+{
+    QTest::addColumn<FixtureReply>("failure");
+    QTest::newRow("no connection") << FixtureReply{.reset = true};
+    QTest::newRow("an error page") << FixtureReply{.body = "<html>Service Unavailable</html>"};
+}
+
+// Names from the last good fetch are there while the site fails; the site is asked again, less
+// and less often, and its first good answer replaces them and is kept.
+void TestStockDirectory::failedLoadKeepsTheSavedCopyAndRetries()
+{
+    QFETCH(FixtureReply, failure);
+    FixtureServer srv;
+    QVERIFY(srv.start());
+    useServer(srv);
+    srv.route("/js/stockCode.js", failure);
+    QTemporaryDir data;
+    const QString saved = data.filePath("stockCode.js");
+    QVERIFY(QFile::copy(QStringLiteral(TARSEL_FIXTURES_DIR "/ddx/stockCode.js"), saved));
+    StockDirectory dir;
+
+    QElapsedTimer since;
+    since.start();
+    auto *loader = StartWorker<TStockCodeThread>(&dir, saved, 50);
+    QVERIFY(srv.waitForRequests(4, 5000));
+    // Pauses of 50, 100 and 200 ms lie between the first and the fourth request.
+    QVERIFY2(since.elapsed() >= 340, qPrintable(QString::number(since.elapsed())));
+    QVERIFY(!loader->Loaded());
+    QCOMPARE(dir.Count(), 5);
+    QCOMPARE(dir.NameOf("SH601398"), QStringLiteral("工商银行"));
+
+    const QByteArray fresh = "var stockCode=[[\"SH600000\",\"浦发银行\"],[\"SH688981\",\"中芯国际\"]];";
+    srv.route("/js/stockCode.js", FixtureReply{.body = fresh});
+    QTRY_VERIFY_WITH_TIMEOUT(loader->Loaded(), 10000);
+    QVERIFY(StopWorker(loader));
+    QCOMPARE(dir.Lines(), QStringList({"SH600000=浦发银行", "SH688981=中芯国际"}));
+    QFile copy(saved);
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QCOMPARE(copy.readAll(), fresh);
+}
+
+void TestStockDirectory::failedLoadWithoutSavedCopyLeavesItEmpty()
 {
     FixtureServer srv;
     QVERIFY(srv.start());
     useServer(srv);
     srv.route("/js/stockCode.js", FixtureReply{.reset = true});
+    QTemporaryDir data;
     StockDirectory dir;
-    auto *loader = new TStockCodeThread(&dir);
-    bool ended = false;
-    QObject here; // on this thread, so the slot runs here and not on the loader's thread
-    connect(loader, &QThread::finished, &here, [&] { ended = true; });
-    loader->StartMarked();
-    QTRY_VERIFY_WITH_TIMEOUT(ended, 5000);
+    auto *loader = StartWorker<TStockCodeThread>(&dir, data.filePath("stockCode.js"), 50);
+    QVERIFY(srv.waitForRequests(2, 5000));
+    QVERIFY(StopWorker(loader));
     QCOMPARE(dir.Count(), 0);
     QCOMPARE(dir.NameOf("SH600000"), QString());
+    QVERIFY(!QFile::exists(data.filePath("stockCode.js"))); // nothing good to keep
 }
 
 QTEST_GUILESS_MAIN(TestStockDirectory)

@@ -28,7 +28,8 @@ private Q_SLOTS:
     void cleanup();
     void cyclePostsFuturesThenStocks();
     void onlyFuturesStillAsksTheMoneyFeed();
-    void failedFuturesStepSkipsTheStocks();
+    void unreadableValuesCostOnlyTheirRows_data();
+    void unreadableValuesCostOnlyTheirRows();
     void emptyFuturesBodyKeepsTheStocks();
     void runStartsACycleAtOnceAndStopPauses();
 
@@ -91,17 +92,41 @@ void TestStockThread::onlyFuturesStillAsksTheMoneyFeed()
     QCOMPARE(m_sink.rows, QStringList({kFuturesRows[0], kFuturesRows[1], kFuturesRows[2]}));
 }
 
-void TestStockThread::failedFuturesStepSkipsTheStocks()
+void TestStockThread::unreadableValuesCostOnlyTheirRows_data()
 {
-    m_codes.Reset(kFutures + QStringList{"0600000"});
-    m_srv->route(kFuturesTarget, fixtureReply("sina/futures_bad_number.txt"));
-    m_srv->route("/data/feed/0600000,money.api?11111", fixtureReply("netease/money_feed_good.js"));
+    QTest::addColumn<QString>("futures");
+    QTest::addColumn<QStringList>("stocks");
+    QTest::addColumn<QString>("feed");
+    QTest::addColumn<QStringList>("rows");
+
+    const QString oil = kFuturesRows[0], gold = kFuturesRows[1], copper = kFuturesRows[2];
+    const QString pufa = "0600000|浦发银行|10.50|1.23";
+    QTest::newRow("a futures contract Sina does not know")
+        << "sina/futures_one_empty.txt" << QStringList{"0600000"} << "netease/money_feed_good.js"
+        << QStringList{oil, copper, pufa};
+    QTest::newRow("an unreadable futures value")
+        << "sina/futures_bad_number.txt" << QStringList{"0600000"} << "netease/money_feed_good.js"
+        << QStringList{oil, copper, pufa};
+    QTest::newRow("a stock without a price")
+        << "sina/futures_good.txt" << QStringList{"0600000", "1000001", "1399001"}
+        << "netease/money_feed_missing_member.js"
+        << QStringList{oil, gold, copper, pufa, "1399001|深证成指|9000.50|1.00"};
+}
+
+void TestStockThread::unreadableValuesCostOnlyTheirRows()
+{
+    QFETCH(QString, futures);
+    QFETCH(QStringList, stocks);
+    QFETCH(QString, feed);
+    QFETCH(QStringList, rows);
+    m_codes.Reset(kFutures + stocks);
+    const QByteArray feedTarget = "/data/feed/" + stocks.join(',').toLatin1() + ",money.api?11111";
+    m_srv->route(kFuturesTarget, fixtureReply(futures));
+    m_srv->route(feedTarget, fixtureReply(feed));
     startWorker();
-    QVERIFY(m_srv->waitForRequests(1, 5000));
-    QTRY_COMPARE(m_sink.rows, QStringList{kFuturesRows[0]});
-    QTest::qWait(200);
-    QCOMPARE(targetsOf(*m_srv), QStringList{kFuturesTarget});
-    QCOMPARE(m_sink.rows, QStringList{kFuturesRows[0]});
+    // Both requests of the cycle go out, and every readable row of it is posted.
+    QTRY_COMPARE(m_sink.rows, rows);
+    QCOMPARE(targetsOf(*m_srv), QStringList({kFuturesTarget, QString::fromLatin1(feedTarget)}));
 }
 
 void TestStockThread::emptyFuturesBodyKeepsTheStocks()

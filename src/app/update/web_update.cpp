@@ -2,6 +2,7 @@
 
 #include "config.h"
 #include "http_fetch.h"
+#include "program_files.h"
 #include "text_codec.h"
 #include "update_manifest.h"
 #include "update_paths.h"
@@ -44,7 +45,7 @@ public:
 
     WebUpdateResult run()
     {
-        if (!IsUsablePublicKey(m_in.publicKey))
+        if (!IsUsablePublicKey(m_in.publicKey) || !ProgramUpdatesItself(m_in.programFolder))
             return {WebUpdateOutcome::NoUpdate, {}};
         const int nonce = int(QRandomGenerator::global()->bounded(10000));
         // The site is plain HTTP by default: only a manifest signed by our key is read at all, so
@@ -132,6 +133,11 @@ private:
 };
 
 } // namespace
+
+bool ProgramUpdatesItself(const QString &programFolder)
+{
+    return !IsInstalledCopy(programFolder) && QFileInfo(programFolder).isWritable();
+}
 
 WebUpdateInputs CurrentProgramUpdateInputs()
 {

@@ -15,6 +15,10 @@ struct WebUpdateInputs {
     qint64 programPid = 0;  // the process the script waits for
 };
 
+// False for a copy the package manager (or the user's next install) updates: one installed into a
+// prefix, or one whose folder the user cannot write.
+bool ProgramUpdatesItself(const QString &programFolder);
+
 // The running program's inputs: its folder, path and process, and the configured site and key.
 WebUpdateInputs CurrentProgramUpdateInputs();
 
@@ -33,6 +37,6 @@ struct WebUpdateResult {
 // Fetches the manifest and its signature and, when the signature is good and the manifest offers
 // a newer build, downloads, verifies and unpacks every entry into the download folder and writes
 // the install script. Blocks: call it from a worker.
-// Without a usable public key nothing is fetched. The download folder is emptied before the first
-// download, so that nothing left from an earlier attempt can be installed.
+// Without a usable public key, or for a copy that does not update itself, nothing is fetched. The download
+// folder is emptied before the first download, so that nothing left from an earlier attempt can be installed.
 WebUpdateResult PrepareWebUpdate(const WebUpdateInputs &inputs);

@@ -148,6 +148,12 @@ void TFrameBBD::WMBbdIndex(TMessageEvent &m)
         setRange(Chart1.right, AxisRangeOf(m_day.IndexLine()));
         return;
     }
+    if (m.WParam == 2) {
+        m_day.ClearIndex();
+        m_indexDirty = true;
+        ScheduleFlush();
+        return;
+    }
     const TChartPoint *p = m.Record<TChartPoint>();
     if (m.WParam == 0 && p && m_day.AddIndex(p->Index, p->Value)) {
         m_indexDirty = true;
@@ -194,6 +200,12 @@ void TFrameBBD::WMBbdData(TMessageEvent &m)
 
 void TFrameBBD::WMBbdHistory(TMessageEvent &m)
 {
+    if (m.WParam == 0) {
+        m_history.Clear();
+        m_historyDirty = true;
+        ScheduleFlush();
+        return;
+    }
     const TChartPoint *p = m.Record<TChartPoint>();
     if (!p || m.WParam < 1 || m.WParam > 6)
         return;

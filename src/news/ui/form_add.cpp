@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -42,6 +43,24 @@ bool UnderBlogRoot(const QTreeWidgetItem *node, const QTreeWidgetItem *blogRoot)
 }
 
 } // namespace
+
+UncheckedChoice AskSaveUnchecked(QWidget *parent, bool offerPage)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("提示"),
+                    QStringLiteral("无法访问该地址，未能检查它是否为RSS订阅。仍作为RSS订阅保存吗?"),
+                    QMessageBox::NoButton, parent);
+    QPushButton *feed = box.addButton(QStringLiteral("作为订阅保存"), QMessageBox::AcceptRole);
+    QPushButton *page =
+        offerPage ? box.addButton(QStringLiteral("作为网页保存"), QMessageBox::AcceptRole) : nullptr;
+    box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+    box.setDefaultButton(feed);
+    box.exec();
+    if (box.clickedButton() == feed)
+        return UncheckedChoice::Feed;
+    if (page && box.clickedButton() == page)
+        return UncheckedChoice::Page;
+    return UncheckedChoice::Cancel;
+}
 
 TFormAdd::TFormAdd(TFrameFavorites *owner) : QDialog(owner), m_owner(owner)
 {
@@ -154,36 +173,64 @@ void TFormAdd::sButton1Click()
         return;
     }
     const int folderId = TFrameFavorites::NodeId(folder);
-    if (FNode) {
-        const int id = TFrameFavorites::NodeId(FNode);
-        UpdateTypeEntry(id, title, address, folderId);
-        FNode->setText(0, title);
-        if (TFrameFavorites::NodeId(FNode->parent()) != folderId) {
-            if (QTreeWidgetItem *target = m_owner->GetNodeById(folderId)) {
-                QTreeWidgetItem *parent = FNode->parent();
-                parent->removeChild(FNode);
-                target->addChild(FNode);
-            }
-        }
-        FNode->treeWidget()->setCurrentItem(FNode);
-        accept();
-        return;
-    }
-    // Telling a feed from a page takes a fetch: off this thread, the dialog stays live.
+    // Telling a feed from a page takes a fetch, for a new entry and for an edited one alike: off
+    // this thread, the dialog stays live.
     SetChecking(true);
     auto *check = new TFeedCheckThread(address);
     m_check = check;
     connect(
         check, &TFeedCheckThread::Checked, this,
-        [this, title, address, folderId](bool isFeed) {
+        [this, title, address, folderId](int result) {
             if (!m_check)
                 return; // given up
             m_check = nullptr;
             SetChecking(false);
-            FinishAdd(isFeed, title, address, folderId);
+            bool isFeed = FeedCheck(result) == FeedCheck::Feed;
+            if (FeedCheck(result) == FeedCheck::Unchecked) {
+                // Saving it as a page would never fetch it again: the user decides. A page being
+                // edited may also stay a page.
+                const bool editingPage = FNode && TFrameFavorites::Picture(FNode) == kPicturePage;
+                const UncheckedChoice choice = AskSaveUnchecked(this, editingPage);
+                if (choice == UncheckedChoice::Cancel)
+                    return;
+                isFeed = choice == UncheckedChoice::Feed;
+            }
+            if (FNode)
+                FinishEdit(isFeed, title, address, folderId);
+            else
+                FinishAdd(isFeed, title, address, folderId);
         },
         Qt::QueuedConnection);
     check->StartMarked();
+}
+
+void TFormAdd::FinishEdit(bool isFeed, const QString &title, const QString &address, int folderId)
+{
+    const int id = TFrameFavorites::NodeId(FNode);
+    const int picture = isFeed ? kPictureFeed : kPicturePage;
+    const bool becameFeed = isFeed && TFrameFavorites::Picture(FNode) != kPictureFeed;
+    if (!UpdateTypeEntry(id, title, address, folderId, isFeed ? kTypeFeed : kTypePage)) {
+        accept();
+        return;
+    }
+    FNode->setText(0, title);
+    if (TFrameFavorites::Picture(FNode) != picture) {
+        TFrameFavorites::SetPicture(FNode, picture);
+        // A page has no items; they stay stored and come back if it is a feed again.
+        if (!isFeed)
+            qDeleteAll(FNode->takeChildren());
+    }
+    if (TFrameFavorites::NodeId(FNode->parent()) != folderId) {
+        if (QTreeWidgetItem *target = m_owner->GetNodeById(folderId)) {
+            QTreeWidgetItem *parent = FNode->parent();
+            parent->removeChild(FNode);
+            target->addChild(FNode);
+        }
+    }
+    FNode->treeWidget()->setCurrentItem(FNode);
+    if (becameFeed)
+        m_owner->StartFeed(address, title, id);
+    accept();
 }
 
 void TFormAdd::FinishAdd(bool isFeed, const QString &title, const QString &address, int folderId)

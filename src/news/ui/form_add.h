@@ -11,9 +11,15 @@ class QTreeWidgetItem;
 class TFeedCheckThread;
 class TFrameFavorites;
 
-// The add/edit dialog "收藏夹": title, address and the folder to create in. A new address is
-// fetched first to tell a feed from a plain page; the dialog keeps painting meanwhile and
-// "取消" gives up the check.
+// What to do with an address that could not be checked: save it as a feed anyway, keep an edited
+// page a page (offered only then), or go back to the dialog.
+enum class UncheckedChoice { Feed, Page, Cancel };
+UncheckedChoice AskSaveUnchecked(QWidget *parent, bool offerPage);
+
+// The add/edit dialog "收藏夹": title, address and the folder to create in. The address, new or
+// edited, is fetched first to tell a feed from a plain page; the dialog keeps painting meanwhile
+// and "取消" gives up the check. An address that cannot be reached is saved as a feed only when the
+// user says so; otherwise the dialog stays open.
 class TFormAdd : public QDialog
 {
     Q_OBJECT
@@ -46,6 +52,7 @@ public:
 private:
     QTreeWidgetItem *SelectedFolder() const;
     void FinishAdd(bool isFeed, const QString &title, const QString &address, int folderId);
+    void FinishEdit(bool isFeed, const QString &title, const QString &address, int folderId);
     void SetChecking(bool checking);
 
     TFrameFavorites *const m_owner;

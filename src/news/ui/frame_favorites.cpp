@@ -27,6 +27,8 @@
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 TFrameFavorites *FrameFavorites = nullptr;
 
 namespace
@@ -228,6 +230,12 @@ QTreeWidgetItem *TFrameFavorites::AddNode(QTreeWidgetItem *parent, const QString
     return node;
 }
 
+void TFrameFavorites::SetPicture(QTreeWidgetItem *node, int picture)
+{
+    node->setIcon(0, ImageList::shared().icon(picture));
+    node->setData(0, kPictureRole, picture);
+}
+
 QTreeWidgetItem *TFrameFavorites::AddRoot(QTreeWidget *tree, const QString &caption, int picture)
 {
     auto *root = new QTreeWidgetItem(tree, {caption});
@@ -383,8 +391,12 @@ bool TFrameFavorites::event(QEvent *e)
     // The record goes with the event in every case.
     const TNewsItem *item = static_cast<TMessageEvent *>(e)->Record<TNewsItem>();
     if (item) {
-        if (QTreeWidgetItem *feed = GetNodeById(item->TypeID))
+        if (QTreeWidgetItem *feed = GetNodeById(item->TypeID)) {
             AddNode(feed, item->Title.text(), kPictureLink, item->Url.text());
+            // No more than the store keeps of a feed: the earliest arrivals go first.
+            while (feed->childCount() > std::max(FeedItemsKept(), 1))
+                delete feed->takeChild(0);
+        }
     }
     return true;
 }

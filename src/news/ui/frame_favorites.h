@@ -45,6 +45,8 @@ public:
     // A node with the caption and picture; data is an ID (feeds, pages, folders) or an address (links).
     static QTreeWidgetItem *AddNode(QTreeWidgetItem *parent, const QString &caption, int picture,
                                     const QVariant &data = QVariant());
+    // Gives a node another picture, and so another kind (a feed that became a page).
+    static void SetPicture(QTreeWidgetItem *node, int picture);
     // A root node of a tree, without data.
     static QTreeWidgetItem *AddRoot(QTreeWidget *tree, const QString &caption, int picture);
     QTreeWidgetItem *BlogRoot() const;

@@ -105,6 +105,8 @@ void TFrameNews::Init(const Schedule &schedule)
         RegisterWorker(WorkerSlot::LiveSites, m_siteThread);
     }
     if (!m_feedThread) {
+        // Repeats stored by earlier builds go before the first fetch.
+        PrepareFeedStore();
         m_feedThread = StartWorker<TRssListThread>(this, schedule.feedCycleMs, schedule.feedGroupPauseMs);
         RegisterWorker(WorkerSlot::FeedScheduler, m_feedThread);
     }
@@ -165,8 +167,12 @@ void TFrameNews::WMNewsFeed(TMessageEvent *m)
             AddNewsRow(sListView2, rowStrings(*item));
         return;
     }
-    // A feed item: stored (the record stays the sender's) and listed, in that order.
-    StoreFeedItem(*item);
+    // A feed item: stored (the record stays the sender's) and listed, in that order. One the store
+    // already holds is ignored, so the sender does not hand it on; without a store it is still listed.
+    if (StoreFeedItem(*item) == FeedStoreResult::Skipped) {
+        m->ignore();
+        return;
+    }
     AddNewsRow(sListView1, rowStrings(*item));
 }
 

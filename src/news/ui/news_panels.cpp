@@ -14,7 +14,7 @@ QWidget *createNews(QWidget *sheet)
     // Each expert's watcher reports to the main window, which holds this panel.
     FrameNews->onExpertAdded = [](TRssItem *entry) { StartBlogWatcher(entry, FrameNews->window()); };
     FrameNews->Init();
-    StartOneShot<TPlayListThread>(FrameNews);
+    StartPlaylistFetch(FrameNews);
     return FrameNews;
 }
 

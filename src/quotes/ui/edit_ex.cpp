@@ -125,16 +125,20 @@ void TsEditEx::TimerTick()
         HideList();
         return;
     }
-    StartOneShot<TCodeThread>(this, text());
+    m_asked = text();
+    StartOneShot<TCodeThread>(this, m_asked, ++m_request);
 }
 
 bool TsEditEx::event(QEvent *e)
 {
     if (int(e->type()) != WM_CODE_SUGGEST)
         return QLineEdit::event(e);
+    const auto *m = static_cast<TMessageEvent *>(e);
+    if (m->WParam != m_request || text() != m_asked)
+        return true; // an answer to another text
     if (FListBox) {
         FListBox->clear();
-        if (const auto *reply = static_cast<TMessageEvent *>(e)->Record<TShortTextRecord>())
+        if (const auto *reply = m->Record<TShortTextRecord>())
             FListBox->addItems(ParseSuggestions(reply->Text));
     }
     return true;

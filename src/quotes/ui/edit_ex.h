@@ -42,4 +42,8 @@ private:
 
     QPointer<QListWidget> FListBox;
     QTimer *FTimer = nullptr;
+    // The last request sent and the text it asked for: only its reply, while the box still holds
+    // that text, fills the list; replies to earlier texts can arrive later and are dropped.
+    int m_request = 0;
+    QString m_asked;
 };

@@ -47,5 +47,5 @@ void RegisterQuotesPanels()
 
 void StartStockCodeDirectory()
 {
-    StartOneShot<TStockCodeThread>();
+    RegisterWorker(WorkerSlot::StockCodes, StartWorker<TStockCodeThread>());
 }
