@@ -18,8 +18,6 @@ private Q_SLOTS:
     void quoteSources();
     void panelSources_data();
     void panelSources();
-}
-
     void feedItemsKept_data();
     void feedItemsKept();
 };
