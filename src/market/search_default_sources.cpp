@@ -5,6 +5,7 @@
 #include "http_fetch.h"
 #include "list_layout.h"
 #include "margin_list.h"
+#include "market_living.h"
 #include "pool_card.h"
 #include "seat_list.h"
 #include "trade_list.h"
@@ -22,9 +23,28 @@ SearchSources DefaultSearchSources()
     s.ddxCard = [](const QString &marketCode) { return BuildDDXCard(marketCode, QString()); };
     s.poolCard = [](const QString &marketCode) { return BuildPoolCard(marketCode); };
     s.rumours = [](const QString &code) { return HttpGetText(RumourAddress(code)); };
-    s.tradeList = [](int kind, const QString &query) { return FetchTradeList(kind, query); };
-    s.stockMargin = [](const QString &code) { return FetchStockMargin(code); };
-    s.seatList = [](const QString &group, const QString &side, int days) { return FetchSeatList(group, side, days); };
+    // The market steps ask their kinds' sources in order, the data centre first by default.
+    s.tradeList = [](int kind, const QString &query) {
+        QStringList lines;
+        FetchTradeLines(
+            kind, query, [&lines](const QStringList &batch) { lines += batch; }, nullptr, nullptr);
+        return lines;
+    };
+    s.stockMargin = [](const QString &code) {
+        QStringList lines;
+        FetchStockMarginLines(
+            code, [&lines](const QStringList &batch) { lines += batch; }, nullptr, nullptr);
+        return lines;
+    };
+    s.seatList = [](const QString &group, const QString &side, int days) {
+        if (group != QLatin1String("jgzz"))
+            return FetchSeatList(group, side, days); // no living source for the hot-money group
+        QStringList lines;
+        FetchInstitutionSeatLines(
+            side == QLatin1String("buy") ? 1 : 2, days,
+            [&lines](const QStringList &batch) { lines += batch; }, nullptr, nullptr);
+        return lines;
+    };
     s.titleRow = [](int cls) { return TitleRowHtml(cls); };
     return s;
 }
