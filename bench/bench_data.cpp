@@ -1,6 +1,7 @@
 // The market-data panel: reading a dragon-tiger reply of 10 000 rows, and those rows reaching the
 // panel one message each (time until all are shown, and the longest time the user-interface thread
-// went without turning its event loop).
+// went without turning its event loop), on a quiet machine and with another process keeping one
+// core busy, as a user's desktop does.
 #include "config.h"
 #include "data_row.h"
 #include "frame_data.h"
@@ -9,6 +10,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -55,10 +57,39 @@ void BM_ReadDragonTiger10000(benchmark::State &state)
 }
 BENCHMARK(BM_ReadDragonTiger10000)->Unit(benchmark::kMillisecond);
 
+// A second process that keeps one core busy while it lives.
+class BusyCore
+{
+public:
+    BusyCore()
+    {
+        m_process.start(QStringLiteral("/bin/sh"),
+                        {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
+        m_process.waitForStarted(5000);
+    }
+    ~BusyCore()
+    {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    bool running() const { return m_process.state() == QProcess::Running; }
+
+private:
+    QProcess m_process;
+};
+
 // Rows reach the panel as the dragon-tiger worker posts them: the reply read, each line split and
-// posted as one message.
+// posted as one message. Argument 1: with one core kept busy by another process.
 void BM_DragonTiger10000Shown(benchmark::State &state)
 {
+    std::unique_ptr<BusyCore> busy;
+    if (state.range(0) == 1) {
+        busy = std::make_unique<BusyCore>();
+        if (!busy->running()) {
+            state.SkipWithError("no busy process");
+            return;
+        }
+    }
     QTemporaryDir dir;
     TMyDm dm;
     if (!dm.Open(dir.filePath(QStringLiteral("User.db")), "bench")) {
@@ -118,13 +149,34 @@ void BM_DragonTiger10000Shown(benchmark::State &state)
     state.counters["longest_stall_ms"] = double(worstGapNs) / 1e6;
     MyDm = nullptr;
 }
-BENCHMARK(BM_DragonTiger10000Shown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DragonTiger10000Shown)
+    ->ArgName("one_core_busy")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+// Reading with one core kept busy: the worker reads while the machine does other work.
+void BM_ReadDragonTiger10000Loaded(benchmark::State &state)
+{
+    BusyCore busy;
+    const QString reply = dragonTigerReply(kRows);
+    for (auto _ : state) {
+        const QStringList lines = ReadTradeList(1, reply);
+        if (lines.size() != kRows)
+            state.SkipWithError("wrong row count");
+        benchmark::DoNotOptimize(lines);
+    }
+}
+BENCHMARK(BM_ReadDragonTiger10000Loaded)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

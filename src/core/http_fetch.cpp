@@ -203,6 +203,9 @@ FetchOutcome outcomeOf(CURLcode code)
     }
 }
 
+// The latest fetch of each thread, for the messages that say why a fetch failed.
+thread_local FetchRecord tlsLastFetch;
+
 // Books one finished fetch to its service's health.
 FetchRecord recordFetch(int slot, qint64 startMs, const QElapsedTimer &clock, const Transfer &t,
                         CURLcode code, long status, bool aborted)
@@ -224,6 +227,7 @@ FetchRecord recordFetch(int slot, qint64 startMs, const QElapsedTimer &clock, co
     if (r.outcome == FetchOutcome::Other)
         r.detail = curl_easy_strerror(code);
     FetchHealth::instance().Record(r);
+    tlsLastFetch = r;
     return r;
 }
 
@@ -234,6 +238,8 @@ bool perform(const QString &address, const QStringList &extraHeaders, Transfer &
     initCurlOnce();
     FetchCanceller &canceller = FetchCanceller::forCurrentThread();
     if (canceller.isCancelled()) {
+        tlsLastFetch = FetchRecord{};
+        tlsLastFetch.outcome = FetchOutcome::Aborted;
         if (outcome)
             outcome->outcome = FetchOutcome::Aborted;
         return false;
@@ -370,6 +376,18 @@ QString HttpGetText(const QString &address, const QString &extraHeader)
 {
     const QByteArray body = HttpGetBytes(address, extraHeader);
     return body.isEmpty() ? QString() : DecodeReplyBody(body);
+}
+
+FetchRecord LastFetchRecord()
+{
+    return tlsLastFetch;
+}
+
+QString LastFetchFailure()
+{
+    const FetchRecord &r = tlsLastFetch;
+    return r.outcome == FetchOutcome::Answered ? QString()
+                                               : FetchOutcomeText(r.outcome, r.httpStatus, r.detail);
 }
 
 bool DownloadFile(const QString &address, const QString &filePath)

@@ -35,6 +35,12 @@ HttpReply HttpGet(const QString &address, const QStringList &headerLines);
 // file behind. Same time-outs as HttpGetText: a stalled download fails rather than waits forever.
 bool DownloadFile(const QString &address, const QString &filePath);
 
+// How the calling thread's latest fetch or download ended (an Answered record before the first).
+FetchRecord LastFetchRecord();
+// Empty when the calling thread's latest fetch was answered; otherwise why it failed, for the user
+// ("超时", "拒绝连接", "HTTP 503", ...).
+QString LastFetchFailure();
+
 // Time-outs of every fetch and download: to connect (15 000 ms) and without a byte received
 // (15 s). Tests shorten them.
 void SetFetchTimeouts(int connectMs, int stallSeconds);

@@ -62,6 +62,12 @@ private:
 // Hands a record to a receiver asynchronously; a receiver that is gone drops it (and frees it).
 void PostMessage(QObject *receiver, int message, int wParam, std::unique_ptr<TPayload> payload = nullptr);
 
+// Hands the record to target on the user-interface thread; a target that is gone by then gets
+// nothing (and the record is freed). Safe from any thread, also while the target is being
+// deleted; target was taken on the UI thread (or while the target surely lived).
+void PostToPanel(const QPointer<QObject> &target, int message, int wParam,
+                 std::unique_ptr<TPayload> payload = nullptr);
+
 // Hands the event to the receiver on its thread and waits until it has been handled; the event,
 // and so the record, stays the caller's.
 void SendMessage(QObject *receiver, TMessageEvent &event);

@@ -58,6 +58,14 @@ struct TEyeRecord : TPayload {
     ShortText<10> StockCode;
     ShortText<255> Condition;
     ShortText<10> ScreenName;
+    int Screen = 0;
+    qint32 Run = 0; // which run of the screen found it
+};
+
+// A screen's answer was read: its rows (possibly none) follow and replace the screen's earlier ones.
+struct TEyeAnswer : TPayload {
+    int Screen = 0;
+    qint32 Run = 0;
 };
 
 // One row of a market-data or report list: twelve columns, the sixth wider.

@@ -197,9 +197,11 @@ QList<QPair<QString, QString>> OrderedJsonMembers(const QString &objectText)
     return members;
 }
 
-QList<EyeRow> ReadEyeAnswer(int screen, const QString &body, const StockDirectory &directory)
+QList<EyeRow> ReadEyeAnswer(int screen, const QString &body, const StockDirectory &directory, bool *answered)
 {
     QList<EyeRow> rows;
+    if (answered)
+        *answered = false;
     if (screen < 1 || screen > kEyeScreenCount)
         return rows;
     const QChar mark = screen == 10 ? QLatin1Char('(') : QLatin1Char('=');
@@ -209,6 +211,8 @@ QList<EyeRow> ReadEyeAnswer(int screen, const QString &body, const StockDirector
     const QJsonDocument doc = ParseJsonText(body.mid(at + 1));
     if (!doc.isObject() || !doc.object().value(QLatin1String("data")).isArray())
         return rows;
+    if (answered)
+        *answered = true;
     const QString screenName = EyeScreenName(screen);
     for (const QJsonValue &item : doc.object().value(QLatin1String("data")).toArray()) {
         EyeRow row;

@@ -19,7 +19,9 @@ struct EyeRow {
 // the value is ignored. Only an object whose "data" is an array gives rows, one per element in
 // order; an element lacking a member its screen reads ends the answer there, keeping the rows
 // before it. Screen 10 looks each stock's code up by name in directory (empty when not there).
-QList<EyeRow> ReadEyeAnswer(int screen, const QString &body, const StockDirectory &directory);
+// answered (when given) tells whether the body was such an answer at all, also one without rows.
+QList<EyeRow> ReadEyeAnswer(int screen, const QString &body, const StockDirectory &directory,
+                            bool *answered = nullptr);
 
 // The top-level members of a JSON object text, in the order the text gives them, each value as
 // compact JSON text. Empty when the text is not one object.

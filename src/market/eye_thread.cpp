@@ -13,21 +13,21 @@ namespace
 {
 
 // Hands the record over on the user-interface thread, where the guarded pointer cannot go stale.
-void postToPanel(const QPointer<QObject> &panel, std::unique_ptr<TPayload> payload)
+void postToPanel(const QPointer<QObject> &panel, int wParam, std::unique_ptr<TPayload> payload)
 {
     auto holder = std::make_shared<std::unique_ptr<TPayload>>(std::move(payload));
-    RunOnUiThread([panel, holder] {
+    RunOnUiThread([panel, wParam, holder] {
         if (!panel)
             return;
-        TMessageEvent event(WM_EYE_RESULT, 1, std::move(*holder));
+        TMessageEvent event(WM_EYE_RESULT, wParam, std::move(*holder));
         QCoreApplication::sendEvent(panel, &event);
     });
 }
 
 } // namespace
 
-TEyeThread::TEyeThread(QObject *panel, const QString &address, int screen)
-    : TThreadBase3(address, screen), m_panel(panel)
+TEyeThread::TEyeThread(QObject *panel, const QString &address, int screen, qint32 run)
+    : TThreadBase3(address, screen), m_panel(panel), m_run(run)
 {
 }
 
@@ -36,12 +36,22 @@ void TEyeThread::Execute()
     const QString body = HttpGetText(FCode);
     if (body.isEmpty() || Terminated())
         return;
-    for (const EyeRow &row : ReadEyeAnswer(FIndex, body, StockNames())) {
+    bool answered = false;
+    const QList<EyeRow> rows = ReadEyeAnswer(FIndex, body, StockNames(), &answered);
+    if (!answered)
+        return; // a failed fetch leaves the rows the screen has
+    auto answer = std::make_unique<TEyeAnswer>();
+    answer->Screen = FIndex;
+    answer->Run = m_run;
+    postToPanel(m_panel, 0, std::move(answer));
+    for (const EyeRow &row : rows) {
         auto record = std::make_unique<TEyeRecord>();
         record->StockName = row.name;
         record->StockCode = row.code;
         record->Condition = row.condition;
         record->ScreenName = row.screenName;
-        postToPanel(m_panel, std::move(record));
+        record->Screen = FIndex;
+        record->Run = m_run;
+        postToPanel(m_panel, 1, std::move(record));
     }
 }

@@ -83,6 +83,12 @@ QString ReportArticleText(const QString &page)
     return text;
 }
 
+QString ReportFailureHtml(const QString &reason)
+{
+    return ReportArticleHtml(QStringLiteral("<font color=red>%1</font>")
+                                 .arg(QStringLiteral("报告获取失败：%1").arg(reason).toHtmlEscaped()));
+}
+
 QString ReportArticleHtml(const QString &articleText)
 {
     return QStringLiteral(

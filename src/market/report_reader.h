@@ -21,3 +21,6 @@ QString ReportArticleText(const QString &page);
 
 // The text of a report as the browser pane shows it.
 QString ReportArticleHtml(const QString &articleText);
+
+// What the browser pane shows when a report could not be fetched, with the reason.
+QString ReportFailureHtml(const QString &reason);

@@ -53,9 +53,10 @@ TReportViewThread::TReportViewThread(QObject *context, qint32 request, const QSt
 void TReportViewThread::Execute()
 {
     FPage = HttpGetText(ReportViewAddress(FText));
-    if (FPage.isEmpty())
-        return; // the waiting text stays
-    FPage = ReportArticleHtml(ReportArticleText(FPage));
+    QString failure = LastFetchFailure();
+    if (failure.isEmpty() && FPage.isEmpty())
+        failure = QStringLiteral("空回复");
+    FPage = failure.isEmpty() ? ReportArticleHtml(ReportArticleText(FPage)) : ReportFailureHtml(failure);
     RunForTarget(FContext, [show = FShow, request = FRequest, html = FPage] {
         if (show)
             show(request, html);

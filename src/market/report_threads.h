@@ -37,7 +37,8 @@ private:
 };
 
 // Fetches one report's page (FText is the report's identifier) and hands the page to show to
-// show(), called on the user-interface thread. A failed fetch shows nothing. Deletes itself.
+// show(), called on the user-interface thread; a failed fetch hands over a page that says why, so
+// that the waiting text never stays. Deletes itself.
 class TReportViewThread : public TThreadBase2
 {
     Q_OBJECT

@@ -12,6 +12,37 @@
 
 #include <QUrl>
 
+namespace
+{
+
+// Fetches and reads one list; a failed fetch, or a reply that read() does not take for an answer,
+// is a failure with its reason.
+SourceLines fetchLines(const QString &address,
+                       const std::function<QStringList(const QString &, bool *)> &read)
+{
+    const QString body = HttpGetText(address);
+    if (const QString failure = LastFetchFailure(); !failure.isEmpty())
+        return SourceLines::Failed(failure);
+    bool answered = false;
+    QStringList lines = read(body, &answered);
+    if (!answered)
+        return SourceLines::Failed(body.trimmed().isEmpty() ? QStringLiteral("空回复")
+                                                            : QStringLiteral("回复无法识别"));
+    return lines;
+}
+
+// Collects every batch of a kind's fetch; when all its sources failed, which and why.
+SourceLines collectLines(const std::function<bool(const LinesBatch &, QList<SourceFailure> *)> &fetch)
+{
+    QStringList lines;
+    QList<SourceFailure> failures;
+    if (!fetch([&lines](const QStringList &batch) { lines += batch; }, &failures))
+        return SourceLines::Failed(SourceFailuresText(failures));
+    return lines;
+}
+
+} // namespace
+
 QString RumourAddress(const QString &code)
 {
     return SiteUrl(QStringLiteral("Search.aspx?Code=") + QString::fromLatin1(QUrl::toPercentEncoding(code)));
@@ -22,28 +53,33 @@ SearchSources DefaultSearchSources()
     SearchSources s;
     s.ddxCard = [](const QString &marketCode) { return BuildDDXCard(marketCode, QString()); };
     s.poolCard = [](const QString &marketCode) { return BuildPoolCard(marketCode); };
-    s.rumours = [](const QString &code) { return HttpGetText(RumourAddress(code)); };
-    // The market steps ask their kinds' sources in order, the data centre first by default.
+    s.rumours = [](const QString &code) -> SourceReply {
+        const QString body = HttpGetText(RumourAddress(code));
+        if (const QString failure = LastFetchFailure(); !failure.isEmpty())
+            return SourceReply::Failed(failure);
+        return body;
+    };
+    // The market steps ask their kinds' sources in order, the data centre first by default; when
+    // every source failed, the step says which were asked and why.
     s.tradeList = [](int kind, const QString &query) {
-        QStringList lines;
-        FetchTradeLines(
-            kind, query, [&lines](const QStringList &batch) { lines += batch; }, nullptr, nullptr);
-        return lines;
+        return collectLines([&](const LinesBatch &batch, QList<SourceFailure> *failures) {
+            return FetchTradeLines(kind, query, batch, nullptr, failures);
+        });
     };
     s.stockMargin = [](const QString &code) {
-        QStringList lines;
-        FetchStockMarginLines(
-            code, [&lines](const QStringList &batch) { lines += batch; }, nullptr, nullptr);
-        return lines;
+        return collectLines([&](const LinesBatch &batch, QList<SourceFailure> *failures) {
+            return FetchStockMarginLines(code, batch, nullptr, failures);
+        });
     };
     s.seatList = [](const QString &group, const QString &side, int days) {
-        if (group != QLatin1String("jgzz"))
-            return FetchSeatList(group, side, days); // no living source for the hot-money group
-        QStringList lines;
-        FetchInstitutionSeatLines(
-            side == QLatin1String("buy") ? 1 : 2, days,
-            [&lines](const QStringList &batch) { lines += batch; }, nullptr, nullptr);
-        return lines;
+        if (group != QLatin1String("jgzz")) // no living source for the hot-money group
+            return fetchLines(
+                SeatListAddress(group, side, days),
+                [group](const QString &body, bool *answered) { return ReadSeatList(group, body, answered); });
+        return collectLines([&](const LinesBatch &batch, QList<SourceFailure> *failures) {
+            return FetchInstitutionSeatLines(side == QLatin1String("buy") ? 1 : 2, days, batch, nullptr,
+                                             failures);
+        });
     };
     s.titleRow = [](int cls) { return TitleRowHtml(cls); };
     return s;

@@ -92,6 +92,14 @@ std::optional<QString> SearchRumourBlock(const QString &reply)
     return SearchTableHtml(rows);
 }
 
+QString SearchFailureBlock(const QString &category, const QString &reason)
+{
+    const QString text =
+        QStringLiteral("%1查询失败：%2").arg(category.section(QLatin1Char(','), 0, 0), reason);
+    return SearchTableHtml(QStringLiteral("<TR><TD><font color=red>") + text.toHtmlEscaped() +
+                           QStringLiteral("</font></TD></TR>"));
+}
+
 QString SeatTitleRow()
 {
     return QStringLiteral("<TR><TD>时间</TD><TD>股票代码</TD><TD>股票名称</TD><TD>成交额</TD><TD>买入</TD>"
@@ -103,9 +111,14 @@ QStringList SeatLinesHolding(const QStringList &lines, const QString &code)
     QStringList kept;
     if (code.isEmpty())
         return kept; // an empty code is in no line
-    for (const QString &line : lines)
-        if (line.contains(code))
+    for (const QString &line : lines) {
+        // The code field only: the same digits inside an amount are another stock's line.
+        const QString symbol = line.section(QLatin1Char(','), 1, 1).trimmed();
+        const bool prefixed = symbol.size() == code.size() + 2 && symbol.at(0).isLetter() &&
+                              symbol.at(1).isLetter() && symbol.endsWith(code);
+        if (symbol == code || prefixed)
             kept.append(line);
+    }
     return kept;
 }
 

@@ -34,11 +34,15 @@ QString SearchListBlock(const QStringList &lines, const QString &titleRow, int m
 // message). Nothing when the reply is not an object whose "msg" is an array.
 std::optional<QString> SearchRumourBlock(const QString &reply);
 
+// The block of a step whose source failed: "<category>查询失败：<reason>" (the category without
+// its ",时间较长" note), so that a failure never looks like a stock without records.
+QString SearchFailureBlock(const QString &category, const QString &reason);
+
 // The title row of the seat block.
 QString SeatTitleRow();
 
-// The seat lines that hold the code anywhere (also inside another field), in order; none for an
-// empty code.
+// The seat lines whose code field (the second) is the code, also with a market prefix ("SH600000"),
+// in order; none for an empty code.
 QStringList SeatLinesHolding(const QStringList &lines, const QString &code);
 
 // The seat block: every line as a row, under SeatTitleRow when there is any.

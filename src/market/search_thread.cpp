@@ -126,28 +126,42 @@ void TSearchThread::stockCards()
         AppendHtml();
 }
 
+void TSearchThread::appendFailure(int step, const QString &reason)
+{
+    FHtml = SearchFailureBlock(SearchStepCategories().value(step - 1), reason);
+    AppendHtml();
+}
+
 void TSearchThread::rumours()
 {
-    const std::optional<QString> block = SearchRumourBlock(call(m_sources.rumours, FText));
+    const SourceReply reply = call(m_sources.rumours, FText);
+    if (reply.failed())
+        return appendFailure(2, reply.failure);
+    const std::optional<QString> block = SearchRumourBlock(reply.value);
     if (!block)
-        return;
+        return appendFailure(2, reply.value.trimmed().isEmpty() ? QStringLiteral("空回复")
+                                                                : QStringLiteral("回复无法识别"));
     FHtml = *block;
     AppendHtml();
 }
 
 void TSearchThread::tradeList(int kind, int titleClass)
 {
-    const QStringList lines = call(m_sources.tradeList, kind, QStringLiteral("symbol:") + FText);
-    const QString title = lines.isEmpty() ? QString() : call(m_sources.titleRow, titleClass);
-    FHtml = SearchListBlock(lines, title, kMaxListRows);
+    const SourceLines got = call(m_sources.tradeList, kind, QStringLiteral("symbol:") + FText);
+    if (got.failed())
+        return appendFailure(kind + 2, got.failure); // kinds 1 to 3 are steps 3 to 5
+    const QString title = got.value.isEmpty() ? QString() : call(m_sources.titleRow, titleClass);
+    FHtml = SearchListBlock(got.value, title, kMaxListRows);
     AppendHtml();
 }
 
 void TSearchThread::stockMargin()
 {
-    const QStringList lines = call(m_sources.stockMargin, FText);
-    const QString title = lines.isEmpty() ? QString() : call(m_sources.titleRow, kMarginTitleClass);
-    FHtml = SearchListBlock(lines, title, kMaxListRows);
+    const SourceLines got = call(m_sources.stockMargin, FText);
+    if (got.failed())
+        return appendFailure(6, got.failure);
+    const QString title = got.value.isEmpty() ? QString() : call(m_sources.titleRow, kMarginTitleClass);
+    FHtml = SearchListBlock(got.value, title, kMaxListRows);
     AppendHtml();
 }
 
@@ -156,13 +170,22 @@ void TSearchThread::seats()
     static const char *const kGroups[][2] = {
         {"jgzz", "buy"}, {"jgzz", "sell"}, {"gsdzz", "buy"}, {"gsdzz", "sell"}};
     QStringList lines;
+    QString failure;
     for (const auto &g : kGroups) {
         if (Terminated())
             return;
-        lines += SeatLinesHolding(
-            call(m_sources.seatList, QString::fromLatin1(g[0]), QString::fromLatin1(g[1]), int(kSeatDays)),
-            FText);
+        const SourceLines got =
+            call(m_sources.seatList, QString::fromLatin1(g[0]), QString::fromLatin1(g[1]), int(kSeatDays));
+        if (got.failed() && failure.isEmpty())
+            failure = got.failure;
+        lines += SeatLinesHolding(got.value, FText);
     }
-    FHtml = SearchSeatBlock(lines);
-    AppendHtml();
+    // The lists that came are shown; a failed one is said, so that a short table is not taken
+    // for all there is.
+    if (!lines.isEmpty() || failure.isEmpty()) {
+        FHtml = SearchSeatBlock(lines);
+        AppendHtml();
+    }
+    if (!failure.isEmpty())
+        appendFailure(7, failure);
 }

@@ -23,7 +23,8 @@ struct SearchPageStep {
 using SearchPageSink = std::function<void(const SearchPageStep &)>;
 
 // Gathers what is known about one stock code (FText) in seven steps: before each step a progress
-// line, after it one block of HTML, and at the end "查询完成.". Each page step runs on the
+// line, after it one block of HTML (or, when a source of steps 2 to 7 failed, a block that says so),
+// and at the end "查询完成.". Each page step runs on the
 // user-interface thread while the thread waits; a stop request ends that wait at once, and a
 // stopped search hands nothing more over. One-shot: it deletes itself when done.
 class TSearchThread : public TThreadBase2
@@ -50,6 +51,7 @@ private:
     void tradeList(int kind, int titleClass);
     void stockMargin();
     void seats();
+    void appendFailure(int step, const QString &reason);
 
     QString FHint;
     QString FHtml;

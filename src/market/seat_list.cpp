@@ -43,17 +43,21 @@ QString SeatGroupLabel(const QString &group)
     return group == QLatin1String("jgzz") ? QStringLiteral("机构") : QStringLiteral("敢死队");
 }
 
-QStringList ReadSeatList(const QString &group, const QString &reply)
+QStringList ReadSeatList(const QString &group, const QString &reply, bool *answered)
 {
     static const char *const kMembers[] = {"EndDate", "symbol", "name", "VALUE",
                                            "buy",     "sell",   "diff", "pct"};
     QStringList lines;
+    if (answered)
+        *answered = false;
     const QString body = JsonpBody(reply);
     if (body.isEmpty())
         return lines;
     const QJsonDocument doc = ParseJsonText(body);
     if (!doc.isObject() || !doc.object().value(QLatin1String("data")).isArray())
         return lines;
+    if (answered)
+        *answered = true;
     const QString label = SeatGroupLabel(group);
     for (const QJsonValue &e : doc.object().value(QLatin1String("data")).toArray()) {
         const QJsonObject element = e.toObject();

@@ -12,9 +12,9 @@ QString SeatListAddress(const QString &group, const QString &side, int days);
 // "机构" for "jgzz", "敢死队" for any other group.
 QString SeatGroupLabel(const QString &group);
 
-// The lines of a reply; no lines unless it is an object with a "data" array. An element that lacks
-// a member ends the list.
-QStringList ReadSeatList(const QString &group, const QString &reply);
+// The lines of a reply; no lines unless it is an object with a "data" array (answered, when given,
+// tells whether it was). An element that lacks a member ends the list.
+QStringList ReadSeatList(const QString &group, const QString &reply, bool *answered = nullptr);
 
 // Fetches and reads (blocks: workers only).
 QStringList FetchSeatList(const QString &group, const QString &side, int days);

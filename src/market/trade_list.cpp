@@ -3,14 +3,10 @@
 #include "config.h"
 #include "data_cells.h"
 #include "http_fetch.h"
-#include "json_text.h"
+#include "json_records.h"
 #include "url_encode.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
-
 #include <cmath>
-#include <optional>
 
 namespace
 {
@@ -79,40 +75,33 @@ const TradeKind *kindOf(int kind)
     return kind >= 1 && kind <= 3 ? &kKinds[kind - 1] : nullptr;
 }
 
-QString asText(const QJsonValue &v)
+QString asText(const JsonScalar &v)
 {
-    if (v.isString())
-        return v.toString();
-    if (v.isDouble())
-        return QString::number(v.toDouble(), 'g', 15);
-    if (v.isBool())
-        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    return QString();
+    switch (v.kind) {
+    case JsonScalar::String:
+        return JsonScalarString(v);
+    case JsonScalar::Number:
+        return QString::number(JsonScalarNumber(v), 'g', 15);
+    case JsonScalar::True:
+        return QStringLiteral("true");
+    case JsonScalar::False:
+        return QStringLiteral("false");
+    default:
+        return QString();
+    }
 }
 
-double asNumber(const QJsonValue &v)
+double asNumber(const JsonScalar &v)
 {
-    if (v.isDouble())
-        return v.toDouble();
-    if (v.isString()) {
+    if (v.kind == JsonScalar::Number)
+        return JsonScalarNumber(v);
+    if (v.kind == JsonScalar::String) {
         bool ok = false;
-        const double d = v.toString().trimmed().toDouble(&ok);
+        const QString unescaped = v.escaped ? JsonScalarString(v) : QString();
+        const double d = (v.escaped ? QStringView(unescaped) : v.raw).trimmed().toDouble(&ok);
         return ok && std::isfinite(d) ? d : 0;
     }
     return 0;
-}
-
-// The element's line, or nothing when it lacks a member.
-std::optional<QString> lineOf(const QJsonObject &element, const TradeKind &kind)
-{
-    QStringList fields;
-    for (const Member &m : kind.members) {
-        const auto it = element.constFind(QLatin1String(m.name));
-        if (it == element.constEnd())
-            return std::nullopt;
-        fields << (m.decimals < 0 ? asText(*it) : FormatTradeNumber(asNumber(*it), m.decimals));
-    }
-    return fields.join(QLatin1Char(','));
 }
 
 } // namespace
@@ -127,7 +116,20 @@ QString FormatTradeNumber(double value, int decimals)
     double rounded = std::round(scaled + (scaled >= 0 ? 1e-9 : -1e-9));
     if (rounded == 0)
         rounded = 0; // no "-0"
-    return QString::number(rounded / scale, 'f', decimals);
+    if (std::fabs(rounded) >= 1e14 || (decimals != 0 && decimals != 2))
+        return QString::number(rounded / scale, 'f', decimals);
+    // Written from the whole number of cents (or units): the same text, without a conversion of the
+    // double, which 10 000 rows of three numbers each would feel.
+    const qint64 whole = qint64(rounded);
+    const qint64 units = (whole < 0 ? -whole : whole);
+    QString text = whole < 0 ? QStringLiteral("-") : QString();
+    if (decimals == 0)
+        return text + QString::number(units);
+    text += QString::number(units / 100) + QLatin1Char('.');
+    const int cents = int(units % 100);
+    text += QLatin1Char(char('0' + cents / 10));
+    text += QLatin1Char(char('0' + cents % 10));
+    return text;
 }
 
 QString TradeQueryByDates(const QDate &from, const QDate &to)
@@ -151,27 +153,44 @@ QString TradeListAddress(int kind, const QString &query)
     return UrlEncode(ServiceUrl(Service::NeteaseMarketData, path));
 }
 
-QStringList ReadTradeList(int kind, const QString &reply)
+QStringList ReadTradeList(int kind, const QString &reply, bool *answered)
 {
     QStringList lines;
+    if (answered)
+        *answered = false;
     const TradeKind *k = kindOf(kind);
-    const QString body = JsonpBody(reply);
-    if (!k || body.isEmpty())
+    // The JSON between the callback's parentheses (the last character closes them).
+    const qsizetype open = reply.indexOf(QLatin1Char('('));
+    if (!k || open < 0 || reply.size() - 1 <= open + 1)
         return lines;
-    const QJsonDocument doc = ParseJsonText(body);
-    if (!doc.isObject())
-        return lines;
-    const QJsonValue list = doc.object().value(QLatin1String("list"));
-    if (!list.isArray())
-        return lines;
-    const QJsonArray elements = list.toArray();
-    lines.reserve(elements.size());
-    for (const QJsonValue &e : elements) {
-        const std::optional<QString> line = lineOf(e.toObject(), *k);
-        if (!line)
-            break;
-        lines << *line;
-    }
+    const QStringView body = QStringView(reply).mid(open + 1, reply.size() - open - 2);
+    QList<QLatin1StringView> names;
+    for (const Member &m : k->members)
+        names << QLatin1StringView(m.name);
+    // 10 000 rows come at once: read without a JSON document, each line made in one piece.
+    const bool isList =
+        ReadJsonRecords(body, QLatin1StringView("list"), names, [&](const JsonScalar *values) {
+            QString line;
+            line.reserve(160);
+            int n = 0;
+            for (const Member &m : k->members) {
+                const JsonScalar &v = values[n];
+                if (v.kind == JsonScalar::Missing)
+                    return false; // an element that lacks a member ends the list
+                if (n++ > 0)
+                    line += QLatin1Char(',');
+                if (m.decimals >= 0)
+                    line += FormatTradeNumber(asNumber(v), m.decimals);
+                else if (v.kind == JsonScalar::String && !v.escaped)
+                    line += v.raw;
+                else
+                    line += asText(v);
+            }
+            lines << line;
+            return true;
+        });
+    if (isList && answered)
+        *answered = true;
     return lines;
 }
 

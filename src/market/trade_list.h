@@ -16,8 +16,8 @@ QString TradeQueryByCode(const QString &code);                 // "symbol:600000
 QString TradeListAddress(int kind, const QString &query);
 
 // The lines of a reply. An element that lacks a member ends the list; a reply that is not an
-// object with a "list" array gives no lines.
-QStringList ReadTradeList(int kind, const QString &reply);
+// object with a "list" array gives no lines, and answered (when given) false.
+QStringList ReadTradeList(int kind, const QString &reply, bool *answered = nullptr);
 
 // Fetches and reads (blocks: workers only). An empty reply gives no lines.
 QStringList FetchTradeList(int kind, const QString &query);

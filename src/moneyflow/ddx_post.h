@@ -21,8 +21,3 @@ struct TDDXRequestMark : TPayload {
     explicit TDDXRequestMark(qint32 request) : Request(request) {}
     qint32 Request = 0;
 };
-
-// Hands the record to target on the user-interface thread; a target that is gone by then gets
-// nothing (and the record is freed). Safe from any thread; target was taken on the UI thread.
-void PostToPanel(const QPointer<QObject> &target, int message, int wParam,
-                 std::unique_ptr<TPayload> payload = nullptr);

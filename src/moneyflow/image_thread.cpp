@@ -6,17 +6,24 @@
 
 #include <QUrl>
 
-TImageThread::TImageThread(const QString &address, BytesSink onBytes)
-    : TThreadBase2(address), m_onBytes(std::move(onBytes))
+TImageThread::TImageThread(const QString &address, BytesSink onBytes, FailureSink onFailure)
+    : TThreadBase2(address), m_onBytes(std::move(onBytes)), m_onFailure(std::move(onFailure))
 {
 }
 
 void TImageThread::Execute()
 {
     const QByteArray bytes = HttpGetBytes(FText);
-    if (bytes.isEmpty() || !m_onBytes)
+    QString failure = LastFetchFailure();
+    if (failure.isEmpty() && bytes.isEmpty())
+        failure = QStringLiteral("空回复");
+    if (!failure.isEmpty()) {
+        if (m_onFailure)
+            RunOnUiThread([sink = m_onFailure, failure] { sink(failure); });
         return;
-    RunOnUiThread([sink = m_onBytes, bytes] { sink(bytes); });
+    }
+    if (m_onBytes)
+        RunOnUiThread([sink = m_onBytes, bytes] { sink(bytes); });
 }
 
 QString SnapshotAddress(const QString &code, int type)

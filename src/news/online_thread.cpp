@@ -8,7 +8,7 @@
 
 #include <QDateTime>
 
-TOnlineThread::TOnlineThread(int index, QObject *receiver, std::shared_ptr<const LiveUrlSet> shown)
+TOnlineThread::TOnlineThread(int index, QPointer<QObject> receiver, std::shared_ptr<const LiveUrlSet> shown)
     : FIndex(index), m_receiver(receiver), m_shown(std::move(shown))
 {
 }
@@ -32,7 +32,7 @@ void TOnlineThread::Execute()
         item->Title = found.title;
         item->Author = author;
         item->Dt = found.dt;
-        PostMessage(m_receiver, WM_NEWS_FEED, 1, std::move(item));
+        PostToPanel(m_receiver, WM_NEWS_FEED, 1, std::move(item));
     }
 }
 

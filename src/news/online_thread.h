@@ -15,15 +15,16 @@ class TOnlineThread : public TOneShotThread
 {
     Q_OBJECT
 public:
-    // receiver must outlive the worker; shown is shared with the panel that lists the items.
-    TOnlineThread(int index, QObject *receiver, std::shared_ptr<const LiveUrlSet> shown);
+    // A receiver that is gone by the time an item arrives gets nothing; shown is shared with the
+    // panel that lists the items.
+    TOnlineThread(int index, QPointer<QObject> receiver, std::shared_ptr<const LiveUrlSet> shown);
 
 protected:
     void Execute() override;
 
 private:
     const qint32 FIndex;
-    QObject *const m_receiver;
+    const QPointer<QObject> m_receiver;
     const std::shared_ptr<const LiveUrlSet> m_shown;
 };
 
@@ -41,7 +42,8 @@ protected:
     int PeriodMs() const override { return m_periodMs; }
 
 private:
-    QObject *const m_receiver;
+    // Taken on the window's thread; the one-shots it starts may outlive the panel.
+    const QPointer<QObject> m_receiver;
     const std::shared_ptr<const LiveUrlSet> m_shown;
     const int m_periodMs;
 };

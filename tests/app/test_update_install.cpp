@@ -16,7 +16,8 @@ class TestUpdateInstall : public QObject
 private Q_SLOTS:
     void initTestCase();
     void scriptInstallsAndRestartsOnce();
-    void scriptStartsOverWhileFileIsStillThere();
+    void failureKeepsOldFilesAndDownload_data();
+    void failureKeepsOldFilesAndDownload();
 
 private:
     FixtureServer m_server;
@@ -86,37 +87,60 @@ void TestUpdateInstall::scriptInstallsAndRestartsOnce()
     QVERIFY(!QFileInfo::exists(folder + "/pwned"));
 }
 
-void TestUpdateInstall::scriptStartsOverWhileFileIsStillThere()
+void TestUpdateInstall::failureKeepsOldFilesAndDownload_data()
 {
-    // A file that cannot be deleted yet (here a folder stands in its place for a moment) makes the
-    // script start over until it can; files copied in an earlier round are copied again.
-    const QString folder = m_root.filePath("retry");
+    QTest::addColumn<QString>("inTheWay");  // a folder made where this file goes
+    QTest::addColumn<QString>("notLoaded"); // this download removed before the script runs
+    QTest::newRow("a folder where the second file goes") << "b"
+                                                         << "";
+    QTest::newRow("a download gone") << ""
+                                     << "b";
+    QTest::newRow("the first download gone") << ""
+                                             << "a";
+}
+
+void TestUpdateInstall::failureKeepsOldFilesAndDownload()
+{
+    // Whichever file fails, every installed file is the old one again, the download stays for the
+    // next try, nothing is left beside the targets, and the old program starts once.
+    QFETCH(QString, inTheWay);
+    QFETCH(QString, notLoaded);
+    const QString folder = m_root.filePath(QString("fail-%1-%2").arg(inTheWay, notLoaded));
     QVERIFY(writeFile(folder + "/Updates/a", "new a"));
     QVERIFY(writeFile(folder + "/Updates/b", "new b"));
+    QVERIFY(writeFile(folder + "/Updates/c", "new c"));
     QVERIFY(writeFile(folder + "/a", "old a"));
-    QVERIFY(writeFile(folder + "/b/in-the-way", "x"));
+    QVERIFY(writeFile(folder + "/b", "old b"));
+    if (!inTheWay.isEmpty()) {
+        QVERIFY(QFile::remove(folder + "/" + inTheWay));
+        QVERIFY(writeFile(folder + "/" + inTheWay + "/in-the-way", "x"));
+    }
+    if (!notLoaded.isEmpty())
+        QVERIFY(QFile::remove(folder + "/Updates/" + notLoaded));
     QVERIFY(writeFile(folder + "/tarsel", "#!/bin/sh\necho started >> starts.log\n"));
     QVERIFY(QFile::setPermissions(folder + "/tarsel",
                                   QFile::permissions(folder + "/tarsel") | QFileDevice::ExeOwner));
 
-    QStringList lines = UpdateScriptFileLines(folder + "/Updates/a", folder + "/a");
-    lines << UpdateScriptFileLines(folder + "/Updates/b", folder + "/b");
+    QList<UpdateFileCopy> files;
+    for (const char *name : {"a", "b", "c"}) // c is new: it must not stay behind either
+        files << UpdateFileCopy{folder + "/Updates/" + name, folder + "/" + name};
     const QString script = folder + "/tarsel.sh";
     QVERIFY(WriteUpdateScript(
-        script, CompleteUpdateScript(lines, folder + "/tarsel", 0, folder + "/Updates", script)));
+        script, CompleteUpdateScript(files, folder + "/tarsel", 0, folder + "/Updates", script)));
     QVERIFY(StartUpdateScript(script, folder));
-    // The first round copies a (a loaded machine may take a while to start the shell), then
-    // the script keeps going round while b is in the way.
-    QTRY_COMPARE_WITH_TIMEOUT(readFile(folder + "/a"), QByteArray("new a"), 10000);
-    QTest::qWait(1500);
-    QVERIFY(QFileInfo::exists(script)); // still going round
-    QVERIFY(!QFileInfo::exists(folder + "/starts.log"));
-    QVERIFY(QDir(folder + "/b").removeRecursively());
     QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(script), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(readFile(folder + "/starts.log"), QByteArray("started\n"), 5000);
-    QCOMPARE(readFile(folder + "/a"), QByteArray("new a"));
-    QCOMPARE(readFile(folder + "/b"), QByteArray("new b"));
-    QVERIFY(!QFileInfo::exists(folder + "/Updates"));
+
+    QCOMPARE(readFile(folder + "/a"), QByteArray("old a"));
+    if (inTheWay.isEmpty())
+        QCOMPARE(readFile(folder + "/b"), QByteArray("old b"));
+    else
+        QVERIFY(QFileInfo::exists(folder + "/b/in-the-way"));
+    QVERIFY(!QFileInfo::exists(folder + "/c"));
+    QCOMPARE(readFile(folder + "/Updates/c"), QByteArray("new c"));
+    QStringList left = QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    left.sort();
+    QCOMPARE(left, (QStringList{"Updates", "a", "b", "starts.log", "tarsel"}));
 }
 
 QTEST_GUILESS_MAIN(TestUpdateInstall)

@@ -333,24 +333,24 @@ void TestUpdateSteps::shellQuoteSurvivesTheShell()
 
 void TestUpdateSteps::scriptText()
 {
-    const QStringList fileLines = UpdateScriptFileLines("/p/Updates/tarsel", "/p/tarsel");
-    QCOMPARE(fileLines,
-             QStringList({"  rm -f -- '/p/tarsel'", "  if [ -e '/p/tarsel' ]; then sleep 1; continue; fi",
-                          "  cp -- '/p/Updates/tarsel' '/p/tarsel'"}));
     QCOMPARE(UpdateScriptPath("/p/tarsel"), QString("/p/tarsel.sh"));
-
-    const QString script = CompleteUpdateScript(fileLines, "/p/tarsel", 4242, "/p/Updates", "/p/tarsel.sh");
+    const QList<UpdateFileCopy> files{{"/p/Updates/tarsel", "/p/tarsel"},
+                                      {"/p/Updates/n.txt", "/p/doc/n.txt"}};
+    const QString script = CompleteUpdateScript(files, "/p/tarsel", 4242, "/p/Updates", "/p/tarsel.sh");
     QVERIFY(script.startsWith("#!/bin/sh\n"));
     QVERIFY(script.contains("while kill -0 4242 2>/dev/null"));
+    // Every new file is copied beside its target before any is renamed over one.
+    const qsizetype staged = script.lastIndexOf("cp -T -- '/p/Updates/n.txt' '/p/doc/n.txt.tarsel-new'");
+    const qsizetype renamed = script.indexOf("mv -fT -- '/p/tarsel.tarsel-new' '/p/tarsel'");
+    QVERIFY(staged > 0);
+    QVERIFY(renamed > staged);
+    QVERIFY(!script.contains("rm -f -- '/p/tarsel'\n")); // an old file is never deleted outright
     const QStringList lines = script.split('\n', Qt::SkipEmptyParts);
-    QCOMPARE(lines.mid(lines.size() - 3),
-             QStringList({"rm -rf -- '/p/Updates'", "rm -f -- '/p/tarsel.sh'", "exec '/p/tarsel'"}));
-    const int first = int(lines.indexOf(fileLines.first()));
-    QVERIFY(first > 0);
-    QCOMPARE(lines.mid(first, 3), fileLines);
+    QCOMPARE(lines.mid(lines.size() - 3), QStringList({"[ \"$ok\" = 1 ] && rm -rf -- '/p/Updates'",
+                                                       "rm -f -- '/p/tarsel.sh'", "exec '/p/tarsel'"}));
 
     // Without a process to wait for there is no wait ("kill -0 0" means the whole group).
-    QVERIFY(!CompleteUpdateScript(fileLines, "/p/tarsel", 0, "/p/Updates", "/p/tarsel.sh").contains("kill"));
+    QVERIFY(!CompleteUpdateScript(files, "/p/tarsel", 0, "/p/Updates", "/p/tarsel.sh").contains("kill"));
 
     QProcess check;
     check.start("/bin/sh", {"-n", "-c", script});

@@ -293,9 +293,11 @@ void TestWebUpdate::blankEntriesSkipped()
     QCOMPARE(readFile(downloads("notes.txt")), QByteArray("new notes"));
 
     const QString text = QString::fromUtf8(readFile(script()));
-    const qsizetype first = text.indexOf("cp -- '" + downloads("tarsel") + "' '" + program("tarsel") + "'");
-    const qsizetype second =
-        text.indexOf("cp -- '" + downloads("notes.txt") + "' '" + program("doc/notes.txt") + "'");
+    // Each new file is copied beside the file it replaces, under a temporary name.
+    const qsizetype first =
+        text.indexOf("cp -T -- '" + downloads("tarsel") + "' '" + program("tarsel") + ".tarsel-new'");
+    const qsizetype second = text.indexOf("cp -T -- '" + downloads("notes.txt") + "' '" +
+                                          program("doc/notes.txt") + ".tarsel-new'");
     QVERIFY2(first > 0 && second > first, qPrintable(text));
     QVERIFY(!text.contains("x1") && !text.contains("x2"));
     // Nothing is installed before the script runs.
@@ -332,9 +334,9 @@ void TestWebUpdate::signedZipInstalledUnderNewName()
     QVERIFY(QFileInfo(downloads("pkg/release.zip")).isFile());
     QVERIFY(QFileInfo(program("bin")).isDir()); // the folder to install into is ready
     const QString text = QString::fromUtf8(readFile(script()));
-    QVERIFY2(
-        text.contains("cp -- '" + downloads("bin/tarsel-next") + "' '" + program("bin/tarsel-next") + "'"),
-        qPrintable(text));
+    QVERIFY2(text.contains("cp -T -- '" + downloads("bin/tarsel-next") + "' '" + program("bin/tarsel-next") +
+                           ".tarsel-new'"),
+             qPrintable(text));
 }
 
 void TestWebUpdate::refusedEntryInstallsNothing_data()

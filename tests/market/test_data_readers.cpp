@@ -61,6 +61,9 @@ void TestDataReaders::numberPatterns_data()
     QTest::newRow("-1234.5 whole") << -1234.5 << 0 << "-1235";
     QTest::newRow("2.5 whole") << 2.5 << 0 << "3";
     QTest::newRow("small negative is 0") << -0.001 << 2 << "0.00";
+    QTest::newRow("negative cents") << -0.05 << 2 << "-0.05";
+    QTest::newRow("cents with a zero") << 3.07 << 2 << "3.07";
+    QTest::newRow("huge") << 1e16 << 2 << "10000000000000000.00";
 }
 
 void TestDataReaders::numberPatterns()
@@ -77,20 +80,23 @@ void TestDataReaders::tradeLists_data()
     QTest::addColumn<QString>("fixture");
     QTest::addColumn<QStringList>("lines");
     // Numbers arrive as numbers or as numeric texts; both are read.
-    QTest::newRow("dragon-tiger") << 1 << "netease_data/lhb.js"
-                                  << QStringList{"600000,浦发银行,2012-07-16,9.35,10.00,日涨幅偏离值达7%的证券,1235,12.5,"
-                                                 "56789,买入",
-                                                 "000001,平安银行,2012-07-15,15.2,-10.00,日跌幅偏离值达7%的证券,1235,3,0,"
-                                                 "卖出",
-                                                 "600036,招商银行,2012-07-14,11.02,0.00,连续三个交易日,0,,3,"};
-    QTest::newRow("insider") << 2 << "netease_data/nbjy.js"
-                             << QStringList{"600519,贵州茅台,2012-07-10,张三,1501,201.46,302190,竞价交易,12000,本人,董事,"
-                                            "2012-07-12",
-                                            "000002,万科A,2012-07-09,李四,-200,8.50,-1700,竞价交易,800,配偶,监事,2012-07-11"};
+    QTest::newRow("dragon-tiger")
+        << 1 << "netease_data/lhb.js"
+        << QStringList{"600000,浦发银行,2012-07-16,9.35,10.00,日涨幅偏离值达7%的证券,1235,12.5,"
+                       "56789,买入",
+                       "000001,平安银行,2012-07-15,15.2,-10.00,日跌幅偏离值达7%的证券,1235,3,0,"
+                       "卖出",
+                       "600036,招商银行,2012-07-14,11.02,0.00,连续三个交易日,0,,3,"};
+    QTest::newRow("insider")
+        << 2 << "netease_data/nbjy.js"
+        << QStringList{"600519,贵州茅台,2012-07-10,张三,1501,201.46,302190,竞价交易,12000,本人,董事,"
+                       "2012-07-12",
+                       "000002,万科A,2012-07-09,李四,-200,8.50,-1700,竞价交易,800,配偶,监事,2012-07-11"};
     // The second element lacks "DZJY11": the list ends before it.
     QTest::newRow("block trades") << 3 << "netease_data/dzjy.js"
-                                  << QStringList{"601318,中国平安,2012-07-16,300001,35.13,36.00,-2.40,1053.75,"
-                                                 "中信证券股份有限公司上海溧阳路证券营业部,机构专用"};
+                                  << QStringList{
+                                         "601318,中国平安,2012-07-16,300001,35.13,36.00,-2.40,1053.75,"
+                                         "中信证券股份有限公司上海溧阳路证券营业部,机构专用"};
     QTest::newRow("list is not an array") << 1 << "netease_data/no_list.js" << QStringList{};
 }
 
@@ -104,10 +110,11 @@ void TestDataReaders::tradeLists()
 
 void TestDataReaders::tradeListElementWithoutMemberEndsList()
 {
-    const QString reply = QStringLiteral(
-        "cb({\"list\":[{\"SYMBOL\":\"1\"},{\"SYMBOL\":\"600000\",\"SNAME\":\"a\",\"TDATE\":\"d\",\"TCLOSE\":\"1\","
-        "\"PCHG\":1,\"SMEBTSTOCK1\":\"r\",\"VOTURNOVER\":1,\"SCSTC27\":\"x\",\"VATURNOVER\":1,"
-        "\"SMEBTSTOCK11\":\"y\"}]})");
+    const QString reply =
+        QStringLiteral("cb({\"list\":[{\"SYMBOL\":\"1\"},{\"SYMBOL\":\"600000\",\"SNAME\":\"a\",\"TDATE\":"
+                       "\"d\",\"TCLOSE\":\"1\","
+                       "\"PCHG\":1,\"SMEBTSTOCK1\":\"r\",\"VOTURNOVER\":1,\"SCSTC27\":\"x\",\"VATURNOVER\":1,"
+                       "\"SMEBTSTOCK11\":\"y\"}]})");
     QVERIFY(ReadTradeList(1, reply).isEmpty());
     QVERIFY(ReadTradeList(1, QString()).isEmpty());
     QVERIFY(ReadTradeList(1, QStringLiteral("<html>error</html>")).isEmpty());
@@ -116,12 +123,14 @@ void TestDataReaders::tradeListElementWithoutMemberEndsList()
 
 void TestDataReaders::tradeAddresses()
 {
-    QCOMPARE(TradeQueryByDates(QDate(2012, 7, 1), QDate(2012, 7, 16)), QStringLiteral("start:2012-07-01;end:2012-07-16"));
+    QCOMPARE(TradeQueryByDates(QDate(2012, 7, 1), QDate(2012, 7, 16)),
+             QStringLiteral("start:2012-07-01;end:2012-07-16"));
     QCOMPARE(TradeQueryByCode("600000"), QStringLiteral("symbol:600000"));
     const QString a = TradeListAddress(1, TradeQueryByCode("600000"));
-    QVERIFY2(a.startsWith("http://127.0.0.1:1/hs/marketdata/service/lhb.php?host=/hs/marketdata/service/lhb.php"
-                          "&page=0&query=symbol:600000&fields=NO,SYMBOL,"),
-             qPrintable(a));
+    QVERIFY2(
+        a.startsWith("http://127.0.0.1:1/hs/marketdata/service/lhb.php?host=/hs/marketdata/service/lhb.php"
+                     "&page=0&query=symbol:600000&fields=NO,SYMBOL,"),
+        qPrintable(a));
     // The address goes out as a valid address: no blank, brackets encoded.
     QVERIFY(a.contains("initData=%5Bobject%20Object%5D&callback=callback_1940704981&req=6120"));
     QVERIFY(TradeListAddress(2, "q").contains("/hs/marketdata/service/nbjy.php?"));
@@ -134,12 +143,15 @@ void TestDataReaders::seatLists_data()
     QTest::addColumn<QString>("group");
     QTest::addColumn<QString>("fixture");
     QTest::addColumn<QStringList>("lines");
-    QTest::newRow("institutions") << "jgzz" << "ifeng/jgzz_buy.js"
+    QTest::newRow("institutions") << "jgzz"
+                                  << "ifeng/jgzz_buy.js"
                                   << QStringList{"2012-07-16,600000,浦发银行,9.35,5012.3,0,5012.3,2.15,机构",
                                                  "2012-07-13,000001,平安银行,15.2,812,12,800,-1.2,机构"};
-    QTest::newRow("hot money") << "gsdzz" << "ifeng/gsdzz_buy.js"
+    QTest::newRow("hot money") << "gsdzz"
+                               << "ifeng/gsdzz_buy.js"
                                << QStringList{"2012-07-15,002230,科大讯飞,25.1,3001,100,2901,10.01,敢死队"};
-    QTest::newRow("data not an array") << "jgzz" << "ifeng/data_not_array.js" << QStringList{};
+    QTest::newRow("data not an array") << "jgzz"
+                                       << "ifeng/data_not_array.js" << QStringList{};
 }
 
 void TestDataReaders::seatLists()
@@ -156,9 +168,10 @@ void TestDataReaders::seatLists()
 void TestDataReaders::stockMargin()
 {
     // The repeated header is passed over; the row cut short gives no line.
-    QCOMPARE(ReadStockMargin(fixtureText("10jqka/margin_600000.html")),
-             QStringList({"2012-07-16,2735.12,310.5,298.1,12000,3000", "2012-07-13,2722.72,280,301.4,11000,2500",
-                          "2012-07-12,2744.12,350.2,322,10500,2100"}));
+    QCOMPARE(
+        ReadStockMargin(fixtureText("10jqka/margin_600000.html")),
+        QStringList({"2012-07-16,2735.12,310.5,298.1,12000,3000", "2012-07-13,2722.72,280,301.4,11000,2500",
+                     "2012-07-12,2744.12,350.2,322,10500,2100"}));
     QCOMPARE(StockMarginAddress("600000"),
              QStringLiteral("http://127.0.0.1:1//datacenter/Trade/Profit/?stype=code&stock=600000&sort=desc"
                             "&value=tradedate"));
@@ -168,10 +181,11 @@ void TestDataReaders::stockMargin()
 void TestDataReaders::financeTables()
 {
     // Shenzhen first; the seventh and twelfth cells of a row are not kept; the short row is left out.
-    QCOMPARE(ReadFinanceTables(fixtureText("10jqka/margin_day.html")),
-             QList<QStringList>({{"000001", "平安银行", "52.1", "3.2", "2.9", "1.1", "5000", "800", "700"},
-                                 {"000002", "万科A", "40.5", "2.1", "2.5", "0.8", "4000", "600", "650"},
-                                 {"600000", "浦发银行", "27.3", "3.1", "2.9", "0.5", "12000", "3000", "2800"}}));
+    QCOMPARE(
+        ReadFinanceTables(fixtureText("10jqka/margin_day.html")),
+        QList<QStringList>({{"000001", "平安银行", "52.1", "3.2", "2.9", "1.1", "5000", "800", "700"},
+                            {"000002", "万科A", "40.5", "2.1", "2.5", "0.8", "4000", "600", "650"},
+                            {"600000", "浦发银行", "27.3", "3.1", "2.9", "0.5", "12000", "3000", "2800"}}));
     QCOMPARE(FinanceDayAddress(QDate(2012, 7, 16)),
              QStringLiteral("http://127.0.0.1:1//datacenter/Trade/Profit/?stype=time&starttime=2012-07-16"));
     std::atomic<bool> stop{true};
@@ -195,21 +209,23 @@ void TestDataReaders::rankings_data()
     QTest::addColumn<bool>("stocks");
     QTest::addColumn<QList<QStringList>>("rows");
     QTest::newRow("stocks, month") << "hexun/self_ranking.html" << 3 << true
-                                   << QList<QStringList>{{"1", "600000", "浦发银行", "5", "12000.5", "3000", "9000.5"},
-                                                         {"2", "000001", "平安银行", "4", "800", "200", "600"}};
+                                   << QList<QStringList>{
+                                          {"1", "600000", "浦发银行", "5", "12000.5", "3000", "9000.5"},
+                                          {"2", "000001", "平安银行", "4", "800", "200", "600"}};
     QTest::newRow("stocks, quarter") << "hexun/self_ranking.html" << 4 << true
                                      << QList<QStringList>{{"1", "600036", "招商银行", "9", "1", "2", "3"}};
     QTest::newRow("stocks, year, short row left out")
         << "hexun/self_ranking.html" << 5 << true
         << QList<QStringList>{{"1", "600519", "贵州茅台", "20", "4", "5", "6"}};
-    QTest::newRow("branches, month")
-        << "hexun/agency_ranking.html" << 6 << false
-        << QList<QStringList>{
-               {"1", "华泰证券股份有限公司深圳益田路荣超商务中心证券营业部", "31", "52000", "48000", "4000", "80000123"},
-               {"2", "中信证券股份有限公司上海溧阳路证券营业部", "22", "31000", "20000", "11000", "80000456"}};
+    QTest::newRow("branches, month") << "hexun/agency_ranking.html" << 6 << false
+                                     << QList<QStringList>{
+                                            {"1", "华泰证券股份有限公司深圳益田路荣超商务中心证券营业部",
+                                             "31", "52000", "48000", "4000", "80000123"},
+                                            {"2", "中信证券股份有限公司上海溧阳路证券营业部", "22", "31000",
+                                             "20000", "11000", "80000456"}};
     QTest::newRow("branches, year") << "hexun/agency_ranking.html" << 8 << false
-                                    << QList<QStringList>{
-                                           {"1", "中国银河证券股份有限公司绍兴证券营业部", "99", "7", "8", "9", "80000999"}};
+                                    << QList<QStringList>{{"1", "中国银河证券股份有限公司绍兴证券营业部",
+                                                           "99", "7", "8", "9", "80000999"}};
 }
 
 void TestDataReaders::rankings()
@@ -225,17 +241,20 @@ void TestDataReaders::departmentHistory()
 {
     // The date goes third; the repeated header is passed over; the short row is left out.
     QCOMPARE(ReadDepartmentHistory(fixtureText("10jqka/longhu_organ.html")),
-             QList<QStringList>(
-                 {{"600000", "浦发银行", "2012-07-16", "9.35", "10.00", "5012.3", "0", "5012.3", "日涨幅偏离值达7%"},
-                  {"002230", "科大讯飞", "2012-07-13", "25.10", "-3.20", "100", "2100", "-2000", "日跌幅偏离值达7%"},
-                  {"300059", "东方财富", "2012-07-12", "12.30", "9.98", "3001", "100", "2901", "连续三个交易日"}}));
+             QList<QStringList>({{"600000", "浦发银行", "2012-07-16", "9.35", "10.00", "5012.3", "0",
+                                  "5012.3", "日涨幅偏离值达7%"},
+                                 {"002230", "科大讯飞", "2012-07-13", "25.10", "-3.20", "100", "2100",
+                                  "-2000", "日跌幅偏离值达7%"},
+                                 {"300059", "东方财富", "2012-07-12", "12.30", "9.98", "3001", "100", "2901",
+                                  "连续三个交易日"}}));
 }
 
 void TestDataReaders::departmentAddressEncodesTheName()
 {
     const QString a = DepartmentAddress(QStringLiteral("国信 泰然九路&x=1"));
     QCOMPARE(a, QStringLiteral("http://127.0.0.1:1//datacenter/Trade/Longhu/?stype=organ&organ=") +
-                    QString::fromLatin1(QByteArray(ToGbk(QStringLiteral("国信 泰然九路&x=1"))).toPercentEncoding()));
+                    QString::fromLatin1(
+                        QByteArray(ToGbk(QStringLiteral("国信 泰然九路&x=1"))).toPercentEncoding()));
     QVERIFY(a.endsWith("%26x%3D1"));
     QVERIFY(!a.contains(' '));
 }
@@ -244,9 +263,10 @@ void TestDataReaders::pagesWithoutHeaderGiveNoRows_data()
 {
     QTest::addColumn<QString>("page");
     QTest::newRow("empty") << QString();
-    QTest::newRow("cells without a header") << QStringLiteral("<table><tr><td>2012-07-16</td><td>600000</td><td>a</td>"
-                                                              "<td>1</td><td>2</td><td>3</td><td>4</td><td>5</td>"
-                                                              "<td>6</td></tr></table>");
+    QTest::newRow("cells without a header")
+        << QStringLiteral("<table><tr><td>2012-07-16</td><td>600000</td><td>a</td>"
+                          "<td>1</td><td>2</td><td>3</td><td>4</td><td>5</td>"
+                          "<td>6</td></tr></table>");
 }
 
 void TestDataReaders::pagesWithoutHeaderGiveNoRows()

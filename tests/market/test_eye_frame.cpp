@@ -57,6 +57,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void runAllOnFreshPanel();
+    void screenAnswerReplacesOnlyItsRows();
     void choicesRestoredAfterRestart();
     void typedNameStoresMinusOne();
     void investorScreenNeedsName();
@@ -123,26 +124,77 @@ void TestEyeFrame::runAllOnFreshPanel()
     for (int i = 0; i < 4; ++i)
         columns += frame->sListView6->columnWidth(i);
     QCOMPARE(columns, 900 - 233 + 3 * 70);
-    QVERIFY(frame->sListView6->columnWidth(0) >= frame->sListView6->fontMetrics().horizontalAdvance("sh600000") + 20);
+    QVERIFY(frame->sListView6->columnWidth(0) >=
+            frame->sListView6->fontMetrics().horizontalAdvance("sh600000") + 20);
 
+    // The second run answers with renamed stocks: each screen's new answer replaces its rows.
+    for (int n = 1; n <= 9; ++n) {
+        FixtureReply renamed =
+            fixtureReply(QStringLiteral("smartstock/") + QString::fromLatin1(kFixtures[n - 1]));
+        renamed.body.replace("\"name\":\"", "\"name\":\"新");
+        m_srv->route(target(n, firstItems()).toUtf8(), renamed);
+    }
     frame->sPageControl1->setCurrentIndex(TFrameEye::RunAllPage);
-    QTRY_COMPARE_WITH_TIMEOUT(frame->sListView6->topLevelItemCount(), 2 * kRowsOfAllScreens, 10000);
+    const auto allRenamed = [&frame] {
+        const QStringList names = column(frame->sListView6, 1);
+        return std::all_of(names.begin(), names.end(), [](const QString &n) { return n.startsWith("新"); });
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(allRenamed() && frame->sListView6->topLevelItemCount() == kRowsOfAllScreens,
+                             10000);
     QCOMPARE(m_srv->requests().size(), 18);
     QCOMPARE(requestsMatching("/gr"), 0);
     QCOMPARE(frame->sPageControl1->currentIndex(), int(TFrameEye::ActivePage));
 
-    // Every stock twice, the list in code order.
+    // Every stock once per screen, the list in code order.
     const QStringList codes = column(frame->sListView6, 0);
     QStringList sorted = codes;
     std::sort(sorted.begin(), sorted.end());
     QCOMPARE(codes, sorted);
-    for (const QString &code : codes)
-        QCOMPARE(codes.count(code) % 2, 0);
-    QCOMPARE(codes.count(QStringLiteral("sh600000")), 2);
+    QStringList pairs;
+    for (int i = 0; i < codes.size(); ++i)
+        pairs << codes.at(i) + "|" + frame->sListView6->topLevelItem(i)->text(3);
+    QCOMPARE(pairs.removeDuplicates(), 0);
+    QCOMPARE(codes.count(QStringLiteral("sh600000")), 1);
     const int row = codes.indexOf(QStringLiteral("sz000725"));
     QCOMPARE(frame->sListView6->topLevelItem(row)->text(2),
              QStringLiteral("10日乖离:-6,股价跌破薛斯通道下轨"));
     QCOMPARE(frame->sListView6->topLevelItem(row)->text(3), QStringLiteral("海底捞月"));
+}
+
+void TestEyeFrame::screenAnswerReplacesOnlyItsRows()
+{
+    auto frame = newPanel();
+    QTRY_COMPARE_WITH_TIMEOUT(frame->sListView6->topLevelItemCount(), kRowsOfAllScreens, 10000);
+    const auto rowsOf = [&frame](const QString &screen) {
+        return column(frame->sListView6, 3).count(screen);
+    };
+    const int others = kRowsOfAllScreens - rowsOf(QStringLiteral("海底捞月"));
+    QCOMPARE(rowsOf(QStringLiteral("海底捞月")), 2);
+    const QByteArray screen9 = target(9, firstItems()).toUtf8();
+    QPushButton *run9 = frame->sButton[8];
+
+    // A failed fetch keeps what the screen found last.
+    m_srv->route(screen9, FixtureReply{.status = 500, .body = "<html>busy</html>"});
+    run9->click();
+    QVERIFY(m_srv->waitForRequests(10, 10000));
+    QTest::qWait(300);
+    QCOMPARE(rowsOf(QStringLiteral("海底捞月")), 2);
+
+    // A slow earlier run answering after a later one is dropped; an answer without stocks empties
+    // the screen's rows and leaves the other screens' alone.
+    m_srv->route(
+        screen9,
+        FixtureReply{.body = R"(var v_zb={"data":[{"code":"sz000100","name":"TCL","gl10":"-0.08"}]};)",
+                     .delayMs = 1000});
+    run9->click();
+    QVERIFY(m_srv->waitForRequests(11, 10000));
+    m_srv->route(screen9, FixtureReply{.body = R"(var v_zb={"data":[]};)"});
+    run9->click();
+    QTRY_COMPARE_WITH_TIMEOUT(rowsOf(QStringLiteral("海底捞月")), 0, 10000);
+    QTest::qWait(1500);
+    QCOMPARE(rowsOf(QStringLiteral("海底捞月")), 0);
+    QCOMPARE(frame->sListView6->topLevelItemCount(), others);
+    QVERIFY(!column(frame->sListView6, 0).contains(QStringLiteral("sz000100")));
 }
 
 void TestEyeFrame::choicesRestoredAfterRestart()

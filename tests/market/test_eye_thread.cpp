@@ -53,8 +53,8 @@ private Q_SLOTS:
     void screenRowsPosted();
     void investorByName();
     void longConditionCut();
-    void failedOrEmptyAnswerPostsNothing_data();
-    void failedOrEmptyAnswerPostsNothing();
+    void failedAnswerPostsNothing_data();
+    void failedAnswerPostsNothing();
     void goneReceiverGetsNothing();
 
 private:
@@ -96,7 +96,7 @@ void TestEyeThread::screenRowsPosted()
                         "&hs_lb=10.00&_default=0&_du_r_t=0.15275661951855185"));
     QCOMPARE(m_sink.got, (QStringList{"sh600000|浦发银行|换手率:23.45%, 涨幅: 8.12%, 量比:10.50|活跃股",
                                       "sz000001|平安银行|换手率: 5.00%, 涨幅:-3.10%, 量比: 3.00|活跃股"}));
-    QCOMPARE(m_sink.wParams, (QList<int>{1, 1}));
+    QCOMPARE(m_sink.wParams, (QList<int>{0, 1, 1})); // the answer, then its rows
 }
 
 void TestEyeThread::investorByName()
@@ -127,24 +127,29 @@ void TestEyeThread::longConditionCut()
     QCOMPARE(m_sink.got, QStringList{"sz000858|五粮液|" + full.left(255) + "|敢死队股"});
 }
 
-void TestEyeThread::failedOrEmptyAnswerPostsNothing_data()
+void TestEyeThread::failedAnswerPostsNothing_data()
 {
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
-    QTest::newRow("empty body") << 200 << QByteArray();
-    QTest::newRow("error page") << 500 << QByteArray("<html>error</html>");
-    QTest::newRow("no data array") << 200 << QByteArray(R"(var v={"code":-1,"msg":"busy"};)");
+    QTest::addColumn<QList<int>>("posted");
+    QTest::newRow("empty body") << 200 << QByteArray() << QList<int>{};
+    QTest::newRow("error page") << 500 << QByteArray("<html>error</html>") << QList<int>{};
+    QTest::newRow("no data array") << 200 << QByteArray(R"(var v={"code":-1,"msg":"busy"};)") << QList<int>{};
+    // An answer without stocks is still an answer: it empties the screen's rows.
+    QTest::newRow("empty data array") << 200 << QByteArray(R"(var v={"data":[]};)") << QList<int>{0};
 }
 
-void TestEyeThread::failedOrEmptyAnswerPostsNothing()
+void TestEyeThread::failedAnswerPostsNothing()
 {
     QFETCH(int, status);
     QFETCH(QByteArray, body);
+    QFETCH(QList<int>, posted);
     m_srv->route("/get.php", FixtureReply{.status = status, .body = body});
     EyeChoices c;
     runWorker(&m_sink, EyeScreenAddress(5, c), 5);
     QCOMPARE(m_srv->requests().size(), 1);
     QVERIFY(m_sink.got.isEmpty());
+    QCOMPARE(m_sink.wParams, posted);
 }
 
 void TestEyeThread::goneReceiverGetsNothing()

@@ -34,8 +34,9 @@ namespace
 
 QByteArray seatTarget(const char *group, const char *side, int days)
 {
-    return QByteArray("/stock/longhubang/") + group + "_ajax.php?callback=jsonp1342538668547&_=1342538668546&type=" +
-           side + "&day=" + QByteArray::number(days);
+    return QByteArray("/stock/longhubang/") + group +
+           "_ajax.php?callback=jsonp1342538668547&_=1342538668546&type=" + side +
+           "&day=" + QByteArray::number(days);
 }
 
 // Each row as "caption|col1|...", and the header captions.
@@ -72,6 +73,7 @@ private Q_SLOTS:
     void branchHistoryQuery();
     void rowsOfAnEarlierQueryAreDropped();
     void manyRowsAllShownInBatches();
+    void sortedListsKeepOrderAcrossSlices();
     void withoutStoreNoRows();
 
 private:
@@ -102,9 +104,11 @@ void TestFrameData::init()
     TarselConfig::install(c);
     for (const char *group : {"jgzz", "gsdzz"})
         for (const char *side : {"buy", "sell"})
-            m_srv->route(seatTarget(group, side, 5),
-                         FixtureReply{.body = fixtureBytes(
-                                          QStringLiteral("ifeng/%1_%2.js").arg(QLatin1String(group), QLatin1String(side)))});
+            m_srv->route(
+                seatTarget(group, side, 5),
+                FixtureReply{
+                    .body = fixtureBytes(
+                        QStringLiteral("ifeng/%1_%2.js").arg(QLatin1String(group), QLatin1String(side)))});
     m_srv->route("/SelfRanking.aspx", FixtureReply{.body = fixtureBytes("hexun/self_ranking.html")});
     m_srv->route("/agencyRanking.aspx", FixtureReply{.body = fixtureBytes("hexun/agency_ranking.html")});
     m_srv->route("//datacenter/Trade/Profit/?stype=time&starttime=2012-07-16",
@@ -140,7 +144,8 @@ void TestFrameData::open()
 void TestFrameData::freshPanelListsFiveDaySeats()
 {
     open();
-    QVERIFY(WaitUntil([&] { return upper()->topLevelItemCount() == 3 && lower()->topLevelItemCount() == 2; }));
+    QVERIFY(
+        WaitUntil([&] { return upper()->topLevelItemCount() == 3 && lower()->topLevelItemCount() == 2; }));
     // Buy side above, sell side below, newest first, the last column telling the seat.
     QCOMPARE(rowsOf(upper(), 9), QStringList({"2012-07-16|600000|浦发银行|9.35|5012.3|0|5012.3|2.15|机构",
                                               "2012-07-15|002230|科大讯飞|25.1|3001|100|2901|10.01|敢死队",
@@ -156,7 +161,8 @@ void TestFrameData::freshPanelListsFiveDaySeats()
         int total = 0;
         for (int i = 0; i < list->columnCount(); ++i)
             total += list->columnWidth(i);
-        QVERIFY2(total <= qMax(m_frame->width(), m_frame->parentWidget()->width()), qPrintable(QString::number(total)));
+        QVERIFY2(total <= qMax(m_frame->width(), m_frame->parentWidget()->width()),
+                 qPrintable(QString::number(total)));
     }
     QVERIFY(m_frame->SeatButtons->Button(1)->isChecked());
     QVERIFY(m_frame->MyEdit1->isHidden());
@@ -182,7 +188,8 @@ void TestFrameData::rankingButtons()
     QFETCH(QStringList, rows);
     open();
     m_frame->sPageControl2->setCurrentIndex(TFrameData::TrackPage);
-    m_frame->sPageControl1->setCurrentIndex(stocks ? TFrameData::StockRankSubPage : TFrameData::BranchRankSubPage);
+    m_frame->sPageControl1->setCurrentIndex(stocks ? TFrameData::StockRankSubPage
+                                                   : TFrameData::BranchRankSubPage);
     DataToggleRow *buttons = stocks ? m_frame->StockRankButtons : m_frame->BranchRankButtons;
     QTest::mouseClick(buttons->Button(button), Qt::LeftButton);
     QVERIFY(WaitUntil([&] { return upper()->topLevelItemCount() == rows.size(); }));
@@ -197,8 +204,10 @@ void TestFrameData::branchKeywordsOfferNamesHoldingEveryWord_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("names");
-    QTest::newRow("two words") << "国信 泰然九路" << QStringList{"国信证券股份有限公司深圳泰然九路证券营业部"};
-    QTest::newRow("words in any order") << "绍兴 银河" << QStringList{"中国银河证券股份有限公司绍兴证券营业部"};
+    QTest::newRow("two words") << "国信 泰然九路"
+                               << QStringList{"国信证券股份有限公司深圳泰然九路证券营业部"};
+    QTest::newRow("words in any order")
+        << "绍兴 银河" << QStringList{"中国银河证券股份有限公司绍兴证券营业部"};
     QTest::newRow("a quote is only a character") << "国信' OR '1'='1" << QStringList{};
 }
 
@@ -255,7 +264,8 @@ void TestFrameData::switchingPagesAndBackLeavesListsEmpty()
     }
     QVERIFY(lower()->isVisibleTo(m_frame));
     QTest::mouseClick(m_frame->SeatButtons->Button(1), Qt::LeftButton);
-    QVERIFY(WaitUntil([&] { return upper()->topLevelItemCount() == 3 && lower()->topLevelItemCount() == 2; }));
+    QVERIFY(
+        WaitUntil([&] { return upper()->topLevelItemCount() == 3 && lower()->topLevelItemCount() == 2; }));
 }
 
 void TestFrameData::marginByDateThenRowClickFillsLowerList()
@@ -272,7 +282,8 @@ void TestFrameData::marginByDateThenRowClickFillsLowerList()
     QTreeWidgetItem *row = upper()->topLevelItem(1);
     QTest::mouseClick(upper()->viewport(), Qt::LeftButton, {}, upper()->visualItemRect(row).center());
     QVERIFY(WaitUntil([&] { return lower()->topLevelItemCount() == 3; }));
-    QCOMPARE(rowsOf(lower(), 2), QStringList({"2012-07-16|2735.12", "2012-07-13|2722.72", "2012-07-12|2744.12"}));
+    QCOMPARE(rowsOf(lower(), 2),
+             QStringList({"2012-07-16|2735.12", "2012-07-13|2722.72", "2012-07-12|2744.12"}));
     QCOMPARE(lower()->columnCount(), 6);
     QCOMPARE(lower()->columnWidth(5), 110);
     QCOMPARE(upper()->topLevelItemCount(), 3);
@@ -295,7 +306,8 @@ void TestFrameData::emptyBranchNameIsRefused()
 void TestFrameData::branchHistoryQuery()
 {
     const QString branch = QStringLiteral("国信证券股份有限公司深圳泰然九路证券营业部");
-    m_srv->route("//datacenter/Trade/Longhu/?stype=organ&organ=" + QByteArray(ToGbk(branch)).toPercentEncoding(),
+    m_srv->route("//datacenter/Trade/Longhu/?stype=organ&organ=" +
+                     QByteArray(ToGbk(branch)).toPercentEncoding(),
                  FixtureReply{.body = fixtureBytes("10jqka/longhu_organ.html")});
     ServeHtml(*m_srv, "/1/qgqp.aspx?s=002230&d=2012-07-13", "<html><body>qgqp</body></html>");
     open();
@@ -328,9 +340,10 @@ void TestFrameData::manyRowsAllShownInBatches()
 {
     QByteArray body = "callback_1940704981({\"list\":[";
     for (int i = 0; i < 3000; ++i)
-        body += QStringLiteral("%1{\"SYMBOL\":\"%2\",\"SNAME\":\"n\",\"TDATE\":\"2012-07-16\",\"TCLOSE\":1,\"PCHG\":1,"
-                               "\"SMEBTSTOCK1\":\"r\",\"VOTURNOVER\":1,\"SCSTC27\":1,\"VATURNOVER\":1,"
-                               "\"SMEBTSTOCK11\":\"s\"}")
+        body += QStringLiteral(
+                    "%1{\"SYMBOL\":\"%2\",\"SNAME\":\"n\",\"TDATE\":\"2012-07-16\",\"TCLOSE\":1,\"PCHG\":1,"
+                    "\"SMEBTSTOCK1\":\"r\",\"VOTURNOVER\":1,\"SCSTC27\":1,\"VATURNOVER\":1,"
+                    "\"SMEBTSTOCK11\":\"s\"}")
                     .arg(i ? "," : "")
                     .arg(600000 + i)
                     .toUtf8();
@@ -345,6 +358,40 @@ void TestFrameData::manyRowsAllShownInBatches()
     QCOMPARE(upper()->topLevelItem(0)->text(0), QStringLiteral("600000"));
     QCOMPARE(upper()->topLevelItem(2999)->text(0), QStringLiteral("602999"));
     QCOMPARE(upper()->columnCount(), 10);
+}
+
+void TestFrameData::sortedListsKeepOrderAcrossSlices()
+{
+    // Seats: both lists sorted by date, descending; rows of equal dates stay in arrival order.
+    open();
+    QVERIFY(
+        WaitUntil([&] { return upper()->topLevelItemCount() == 3 && lower()->topLevelItemCount() == 2; }));
+    QStringList expected[2] = {rowsOf(upper(), 2), rowsOf(lower(), 2)};
+    const qint32 request = m_frame->Request();
+    constexpr int kEach = 4000;
+    for (int i = 0; i < kEach; ++i) {
+        for (int side : {0, 1}) {
+            // Dates in a scrambled order, many of them equal; the name tells the arrival.
+            const QString date = QStringLiteral("2012-%1-%2")
+                                     .arg(1 + i * 7 % 12, 2, 10, QLatin1Char('0'))
+                                     .arg(1 + i * 13 % 28, 2, 10, QLatin1Char('0'));
+            const QString name = QStringLiteral("n%1").arg(i);
+            TMessageEvent e(WM_DATA_RESULT, side == 0 ? 1 : 2, DataRowOf({date, name}, request));
+            QCoreApplication::sendEvent(m_frame, &e);
+            expected[side] << date + "|" + name;
+        }
+    }
+    // One slice ends when its time is up, long before 8000 rows are in.
+    m_frame->FlushPending();
+    QVERIFY(m_frame->RowsPending());
+    QVERIFY(upper()->topLevelItemCount() + lower()->topLevelItemCount() > 5);
+    QVERIFY(WaitUntil([&] { return !m_frame->RowsPending(); }, 20000));
+    for (QStringList &rows : expected)
+        std::stable_sort(rows.begin(), rows.end(), [](const QString &a, const QString &b) {
+            return a.section('|', 0, 0).compare(b.section('|', 0, 0), Qt::CaseInsensitive) > 0;
+        });
+    QCOMPARE(rowsOf(upper(), 2), expected[0]);
+    QCOMPARE(rowsOf(lower(), 2), expected[1]);
 }
 
 void TestFrameData::withoutStoreNoRows()

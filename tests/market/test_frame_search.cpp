@@ -100,7 +100,17 @@ void TestFrameSearch::init()
     c.publicSiteRoot = m_srv->baseUrl() + "/";
     c.setServiceBase(Service::DdxPool, m_srv->baseUrl());
     c.setServiceBase(Service::DdxData, m_srv->baseUrl());
+    // The lists answer, with no records: nothing leaves this machine.
+    for (Service s : {Service::NeteaseMarketData, Service::Jqka10, Service::Ifeng})
+        c.setServiceBase(s, m_srv->baseUrl());
     TarselConfig::install(c);
+    for (const char *kind : {"lhb", "nbjy", "dzjy"})
+        m_srv->route(QByteArray("/hs/marketdata/service/") + kind + ".php",
+                     FixtureReply{.body = R"(callback_1({"list":[]}))"});
+    m_srv->route("//datacenter/Trade/Profit/", FixtureReply{.body = "<html><table></table></html>"});
+    for (const char *group : {"jgzz", "gsdzz"})
+        m_srv->route(QByteArray("/stock/longhubang/") + group + "_ajax.php",
+                     FixtureReply{.body = R"(jsonp1342538668547({"data":[]}))"});
     m_srv->route("/script/DDEscript_stock.asp?code=SH600000&randNum=0.7606158492734951",
                  FixtureReply{.body = fixture("ddx/ddx_SH600000.txt"), .delayMs = 400});
     m_srv->route("/pool/getPOOLforCode.asp?code=SH600000&randNum=0.4303910918161875",

@@ -1,5 +1,6 @@
 // The report workers against the fixture server: what they request and what they hand over.
 #include "fixture_server.h"
+#include "report_reader.h"
 #include "report_request.h"
 #include "report_threads.h"
 
@@ -59,7 +60,8 @@ private Q_SLOTS:
     void goneReceiverGetsNothing();
     void reportView_data();
     void reportView();
-    void failedReportFetchShowsNothing();
+    void failedReportFetchSaysWhy_data();
+    void failedReportFetchSaysWhy();
 
 private:
     std::unique_ptr<FixtureServer> m_srv;
@@ -146,14 +148,30 @@ void TestReportThreads::reportView()
     QVERIFY2(got.at(0).contains(shown), qPrintable(got.at(0)));
 }
 
-void TestReportThreads::failedReportFetchShowsNothing()
+void TestReportThreads::failedReportFetchSaysWhy_data()
 {
-    const QString base = m_srv->baseUrl();
-    m_srv->stop();
+    QTest::addColumn<FixtureReply>("reply");
+    QTest::addColumn<bool>("serverUp");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("nobody listening") << FixtureReply{} << false << "拒绝连接";
+    QTest::newRow("error page") << FixtureReply{.status = 404, .body = "<html>no such page</html>"} << true
+                                << "HTTP 404";
+    QTest::newRow("empty reply") << FixtureReply{} << true << "空回复";
+}
+
+void TestReportThreads::failedReportFetchSaysWhy()
+{
+    QFETCH(FixtureReply, reply);
+    QFETCH(bool, serverUp);
+    QFETCH(QString, reason);
+    m_srv->route("/finance/x.html", reply);
+    if (!serverUp)
+        m_srv->stop();
     QObject context;
-    int calls = 0;
-    runWorker<TReportViewThread>(&context, 1, "x", [&](qint32, const QString &) { ++calls; });
-    QCOMPARE(calls, 0);
+    QStringList got;
+    runWorker<TReportViewThread>(&context, 1, "x", [&](qint32, const QString &html) { got << html; });
+    QCOMPARE(got, QStringList{ReportFailureHtml(reason)});
+    QVERIFY(got.at(0).contains("报告获取失败：" + reason));
 }
 
 QTEST_GUILESS_MAIN(TestReportThreads)

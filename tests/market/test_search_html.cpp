@@ -115,8 +115,13 @@ void TestSearchHtml::seatLines_data()
     const QString inside = "2012-07-19,601398,工商银行,1600000.5,500,200,300,2.1%,机构";
     const QString other = "2012-07-19,601398,工商银行,1000,500,200,300,2.1%,机构";
     QTest::newRow("the code's own line") << QStringList{other, own} << "600000" << QStringList{own};
-    QTest::newRow("the code inside another field")
-        << QStringList{inside, other} << "600000" << QStringList{inside};
+    // 600000 inside the amount 1600000.5 is another stock's line.
+    QTest::newRow("the code inside another field") << QStringList{inside, other} << "600000" << QStringList();
+    QTest::newRow("a market prefix") << QStringList{"2012-07-20,SH600000,浦发银行,1,2,3,4,5%,机构", own}
+                                     << "600000"
+                                     << QStringList{"2012-07-20,SH600000,浦发银行,1,2,3,4,5%,机构", own};
+    QTest::newRow("a longer code") << QStringList{"2012-07-20,6000001,x,1,2,3,4,5%,机构"} << "600000"
+                                   << QStringList();
     QTest::newRow("none holds it") << QStringList{other} << "000001" << QStringList();
     QTest::newRow("an empty code is in no line") << QStringList{own, other} << "" << QStringList();
 }

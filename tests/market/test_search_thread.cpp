@@ -1,4 +1,5 @@
 // The search worker: its seven steps in order, the blocks it hands over, and stopping it.
+#include "config.h"
 #include "fixture_server.h"
 #include "http_fetch.h"
 #include "search_html.h"
@@ -11,6 +12,8 @@
 #include <QThread>
 
 #include <mutex>
+
+Q_DECLARE_METATYPE(FixtureReply)
 
 namespace
 {
@@ -38,6 +41,12 @@ struct FakeSources {
     QMap<int, QStringList> trades;
     QStringList margin;
     QMap<QString, QStringList> seats; // "group/side"
+    QMap<QString, QString> failing;   // source ("rumours", "trade 2", "margin", "seat gsdzz/sell") -> why
+
+    template <class R, class T> R answer(const QString &source, const T &value) const
+    {
+        return failing.contains(source) ? R::Failed(failing.value(source)) : R(value);
+    }
 
     void note(const QString &call)
     {
@@ -58,19 +67,19 @@ struct FakeSources {
         };
         s.rumours = [this](const QString &c) {
             note("rumours " + c);
-            return rumours;
+            return answer<SourceReply>("rumours", rumours);
         };
         s.tradeList = [this](int kind, const QString &q) {
             note(QStringLiteral("trade %1 %2").arg(kind).arg(q));
-            return trades.value(kind);
+            return answer<SourceLines>(QStringLiteral("trade %1").arg(kind), trades.value(kind));
         };
         s.stockMargin = [this](const QString &c) {
             note("margin " + c);
-            return margin;
+            return answer<SourceLines>("margin", margin);
         };
         s.seatList = [this](const QString &g, const QString &side, int days) {
             note(QStringLiteral("seat %1 %2 %3").arg(g, side).arg(days));
-            return seats.value(g + "/" + side);
+            return answer<SourceLines>("seat " + g + "/" + side, seats.value(g + "/" + side));
         };
         s.titleRow = [](int cls) { return titleOf(cls); };
         return s;
@@ -131,6 +140,9 @@ private Q_SLOTS:
     void listTables_data();
     void listTables();
     void seatsHoldingTheCode();
+    void failedSourcesSaySo();
+    void defaultSourcesSayWhy_data();
+    void defaultSourcesSayWhy();
     void stopEndsTheFetchAndShowsNothingMore();
     void stopWhileWaitingForThePage();
 };
@@ -176,8 +188,9 @@ void TestSearchThread::withoutDdxCardNoPoolCard()
     QVERIFY(runSearch(fakes, rec, "000001"));
     QVERIFY(!fakes.calls.contains("pool SZ000001"));
     QCOMPARE(fakes.calls.first(), QStringLiteral("ddx SZ000001"));
-    // Nothing for steps 1 and 2; an empty table for each of steps 3 to 7.
-    QCOMPARE(rec.blocks(), QStringList(5, SearchTableHtml(QString())));
+    // Nothing for step 1, a rumour reply that is none is said, an empty table for each of steps 3 to 7.
+    QCOMPARE(rec.blocks(), QStringList{SearchFailureBlock("市场传闻,时间较长", "回复无法识别")} +
+                               QStringList(5, SearchTableHtml(QString())));
     QVERIFY(rec.done());
 }
 
@@ -226,14 +239,77 @@ void TestSearchThread::seatsHoldingTheCode()
 {
     FakeSources fakes;
     const QString own = "2012-07-20,600000,浦发银行,1000,500,200,300,1.5%,机构";
-    const QString inside = "2012-07-19,601398,工商银行,1600000,500,200,300,2.1%,敢死队";
+    const QString inside = "2012-07-19,601398,工商银行,16000000,500,200,300,2.1%,敢死队";
+    const QString sold = "2012-07-18,600000,浦发银行,900,0,900,-900,-1.1%,敢死队";
     const QString other = "2012-07-19,601398,工商银行,1000,500,200,300,2.1%,机构";
     fakes.seats["jgzz/buy"] = {other, own};
-    fakes.seats["gsdzz/sell"] = {inside};
+    fakes.seats["gsdzz/sell"] = {inside, sold};
     Recorder rec;
     QVERIFY(runSearch(fakes, rec));
-    QCOMPARE(rec.blocks().last(),
-             SearchTableHtml(SeatTitleRow() + SearchRowHtml(own) + SearchRowHtml(inside)));
+    // Only the stock's own lines, in the order of the four lists; an amount holding the digits is not one.
+    QCOMPARE(rec.blocks().last(), SearchTableHtml(SeatTitleRow() + SearchRowHtml(own) + SearchRowHtml(sold)));
+}
+
+void TestSearchThread::failedSourcesSaySo()
+{
+    FakeSources fakes;
+    const QString own = "2012-07-20,600000,浦发银行,1000,500,200,300,1.5%,机构";
+    fakes.seats["jgzz/buy"] = {own};
+    fakes.failing = {{"rumours", "超时"},
+                     {"trade 2", "HTTP 503"},
+                     {"margin", "拒绝连接"},
+                     {"seat gsdzz/sell", "连接中断"}};
+    Recorder rec;
+    QVERIFY(runSearch(fakes, rec));
+    QVERIFY(rec.done()); // every step still ran
+    const QStringList blocks = rec.blocks();
+    QCOMPARE(blocks.size(), 9); // DDX, pool, then steps 2 to 7 with the seats' two blocks
+    QCOMPARE(blocks.at(2), SearchFailureBlock("市场传闻", "超时"));
+    QCOMPARE(blocks.at(3), SearchTableHtml(QString())); // dragon-tiger answered: no records
+    QCOMPARE(blocks.at(4), SearchFailureBlock("内部交易", "HTTP 503"));
+    QCOMPARE(blocks.at(6), SearchFailureBlock("融资融劵", "拒绝连接"));
+    // The seat lists that came are shown, and the one that failed is said.
+    QCOMPARE(blocks.at(7), SearchTableHtml(SeatTitleRow() + SearchRowHtml(own)));
+    QCOMPARE(blocks.at(8), SearchFailureBlock("席位数据", "连接中断"));
+    QVERIFY(blocks.at(8).contains("席位数据查询失败：连接中断"));
+}
+
+void TestSearchThread::defaultSourcesSayWhy_data()
+{
+    QTest::addColumn<FixtureReply>("reply");
+    QTest::addColumn<bool>("serverUp");
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<int>("lines");
+    const QByteArray one = R"(callback_1({"list":[{"SYMBOL":"600000","SNAME":"n","MHOLDER5":"a","CNAME":"c",)"
+                           R"("MHOLDER6":1,"MHOLDER7":2,"BIANDONGJINE":"3","MHOLDER2":"d","MHOLDER4":"e",)"
+                           R"("RELATION":"f","DJZW":"g","REPORTDATE":"2012-07-16"}]}))";
+    QTest::newRow("records") << FixtureReply{.body = one} << true << QString() << 1;
+    QTest::newRow("no records") << FixtureReply{.body = R"(callback_1({"list":[]}))"} << true << QString()
+                                << 0;
+    QTest::newRow("error page") << FixtureReply{.status = 503, .body = "<html>busy</html>"} << true
+                                << "HTTP 503" << 0;
+    QTest::newRow("not a list") << FixtureReply{.body = "<html>moved</html>"} << true << "回复无法识别" << 0;
+    QTest::newRow("empty reply") << FixtureReply{} << true << "空回复" << 0;
+    QTest::newRow("nobody listening") << FixtureReply{} << false << "拒绝连接" << 0;
+}
+
+void TestSearchThread::defaultSourcesSayWhy()
+{
+    QFETCH(FixtureReply, reply);
+    QFETCH(bool, serverUp);
+    QFETCH(QString, failure);
+    QFETCH(int, lines);
+    FixtureServer srv;
+    QVERIFY(srv.start());
+    srv.route("/hs/marketdata/service/nbjy.php", reply);
+    TarselConfig c;
+    c.setServiceBase(Service::NeteaseMarketData, srv.baseUrl());
+    TarselConfig::install(c);
+    if (!serverUp)
+        srv.stop();
+    const SourceLines got = DefaultSearchSources().tradeList(2, QStringLiteral("symbol:600000"));
+    QCOMPARE(got.failure, failure);
+    QCOMPARE(got.value.size(), lines);
 }
 
 void TestSearchThread::stopEndsTheFetchAndShowsNothingMore()

@@ -18,6 +18,8 @@
 
 using namespace ddx_test;
 
+Q_DECLARE_METATYPE(FixtureReply)
+
 namespace
 {
 
@@ -56,7 +58,8 @@ private Q_SLOTS:
     void menuItemsAskWithTheBoxTextUnchecked_data();
     void menuItemsAskWithTheBoxTextUnchecked();
     void lastRequestWinsNotLastToArrive();
-    void bodyThatIsNoGifLeavesTheWaitingPicture();
+    void failureReplacesTheWaitingText_data();
+    void failureReplacesTheWaitingText();
     void dragStopsAtTheScrollRange();
 
 private:
@@ -87,7 +90,8 @@ void TestSnapshotViewer::cleanup()
 
 void TestSnapshotViewer::borrowsTheExistingPanelAndGivesItBack()
 {
-    m_srv->route("/1/stockimg.aspx?type=1&s=600000", FixtureReply{.body = fixtureBytes("tarsel_site/1/snapshot.gif")});
+    m_srv->route("/1/stockimg.aspx?type=1&s=600000",
+                 FixtureReply{.body = fixtureBytes("tarsel_site/1/snapshot.gif")});
     m_host = new QWidget;
     CreateImagePanel(m_host);
     TFrameImage *panel = FrameImage;
@@ -126,8 +130,12 @@ void TestSnapshotViewer::checkedButtonsRefuseAnEmptyCode_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("message");
-    QTest::newRow("超 赢 empty") << "sSpeedButton6" << "" << "股票代码必须为六位数字!";
-    QTest::newRow("全 赢 letters") << "sSpeedButton2" << "60000a" << "股票代码必须为数字!";
+    QTest::newRow("超 赢 empty") << "sSpeedButton6"
+                                 << ""
+                                 << "股票代码必须为六位数字!";
+    QTest::newRow("全 赢 letters") << "sSpeedButton2"
+                                   << "60000a"
+                                   << "股票代码必须为数字!";
 }
 
 void TestSnapshotViewer::checkedButtonsRefuseAnEmptyCode()
@@ -160,13 +168,24 @@ void TestSnapshotViewer::menuItemsAskWithTheBoxTextUnchecked_data()
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("code");
     QTest::addColumn<QByteArray>("target");
-    QTest::newRow("上证指数, empty box") << "pm1" << "上证指数" << "" << QByteArray("/1/stockimg.aspx?type=3&s=");
-    QTest::newRow("深证指数") << "pm1" << "深证指数" << "1" << QByteArray("/1/stockimg.aspx?type=5&s=1");
-    QTest::newRow("个股资金1日流出占比") << "pm2" << "个股资金1日流出占比" << "600000"
-                                 << QByteArray("/1/stockimg.aspx?type=11&s=600000");
-    QTest::newRow("散户1日减仓 of pm3") << "pm3" << "散户1日减仓" << "" << QByteArray("/1/stockimg.aspx?type=19&s=");
-    QTest::newRow("主力1日增仓") << "pm4" << "主力1日增仓" << "a b" << QByteArray("/1/stockimg.aspx?type=20&s=a%20b");
-    QTest::newRow("散户1日减仓 of pm4") << "pm4" << "散户1日减仓" << "" << QByteArray("/1/stockimg.aspx?type=29&s=");
+    QTest::newRow("上证指数, empty box") << "pm1"
+                                         << "上证指数"
+                                         << "" << QByteArray("/1/stockimg.aspx?type=3&s=");
+    QTest::newRow("深证指数") << "pm1"
+                              << "深证指数"
+                              << "1" << QByteArray("/1/stockimg.aspx?type=5&s=1");
+    QTest::newRow("个股资金1日流出占比") << "pm2"
+                                         << "个股资金1日流出占比"
+                                         << "600000" << QByteArray("/1/stockimg.aspx?type=11&s=600000");
+    QTest::newRow("散户1日减仓 of pm3") << "pm3"
+                                        << "散户1日减仓"
+                                        << "" << QByteArray("/1/stockimg.aspx?type=19&s=");
+    QTest::newRow("主力1日增仓") << "pm4"
+                                 << "主力1日增仓"
+                                 << "a b" << QByteArray("/1/stockimg.aspx?type=20&s=a%20b");
+    QTest::newRow("散户1日减仓 of pm4") << "pm4"
+                                        << "散户1日减仓"
+                                        << "" << QByteArray("/1/stockimg.aspx?type=29&s=");
 }
 
 void TestSnapshotViewer::menuItemsAskWithTheBoxTextUnchecked()
@@ -188,7 +207,8 @@ void TestSnapshotViewer::lastRequestWinsNotLastToArrive()
 {
     m_srv->route("/1/stockimg.aspx?type=1&s=600000",
                  FixtureReply{.body = fixtureBytes("tarsel_site/1/snapshot.gif"), .delayMs = 400});
-    m_srv->route("/1/stockimg.aspx?type=2&s=600000", FixtureReply{.body = fixtureBytes("tarsel_site/1/snapshot_small.gif")});
+    m_srv->route("/1/stockimg.aspx?type=2&s=600000",
+                 FixtureReply{.body = fixtureBytes("tarsel_site/1/snapshot_small.gif")});
     m_host = new QWidget;
     CreateImagePanel(m_host);
     LoadSnapshot(QStringLiteral("600000"), 1);
@@ -199,17 +219,35 @@ void TestSnapshotViewer::lastRequestWinsNotLastToArrive()
     QCOMPARE(shownSize(), QSize(40, 30));
 }
 
-void TestSnapshotViewer::bodyThatIsNoGifLeavesTheWaitingPicture()
+void TestSnapshotViewer::failureReplacesTheWaitingText_data()
 {
-    m_srv->route("/1/stockimg.aspx?type=1&s=600000", FixtureReply{.body = "<html>Server Error</html>"});
+    QTest::addColumn<FixtureReply>("reply");
+    QTest::addColumn<bool>("serverUp");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no picture in the body")
+        << FixtureReply{.body = "<html>Server Error</html>"} << true << "截图无法显示：回复不是图片";
+    QTest::newRow("error status") << FixtureReply{.status = 500, .body = "<html>Server Error</html>"} << true
+                                  << "截图获取失败：HTTP 500";
+    QTest::newRow("empty body") << FixtureReply{} << true << "截图获取失败：空回复";
+    QTest::newRow("nobody listening") << FixtureReply{} << false << "截图获取失败：拒绝连接";
+}
+
+void TestSnapshotViewer::failureReplacesTheWaitingText()
+{
+    QFETCH(FixtureReply, reply);
+    QFETCH(bool, serverUp);
+    QFETCH(QString, message);
+    m_srv->route("/1/stockimg.aspx?type=1&s=600000", reply);
+    if (!serverUp)
+        m_srv->stop();
     m_host = new QWidget;
     CreateImagePanel(m_host);
     LoadSnapshot(QStringLiteral("600000"), 1);
     const QSize waiting = SnapshotWaitingPicture().size();
     QCOMPARE(shownSize(), waiting);
-    QVERIFY(WaitForRequest(*m_srv, "/1/stockimg.aspx?type=1&s=600000"));
-    Pause(200);
-    QCOMPARE(shownSize(), waiting);
+    QCOMPARE(FrameImage->Message(), QStringLiteral("请稍候..."));
+    QVERIFY(WaitUntil([&] { return FrameImage->Message() == message; }));
+    QCOMPARE(shownSize(), waiting); // the same black, screen-sized ground
     const QImage picture = FrameImage->Image1->pixmap().toImage();
     QCOMPARE(picture.pixelColor(picture.width() - 1, picture.height() - 1), QColor(Qt::black));
 }

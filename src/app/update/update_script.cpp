@@ -16,23 +16,16 @@ QString UpdateScriptPath(const QString &programPath)
     return programPath + QStringLiteral(".sh");
 }
 
-QStringList UpdateScriptFileLines(const QString &source, const QString &target)
-{
-    const QString t = ShellQuote(target);
-    return {
-        QStringLiteral("  rm -f -- ") + t,
-        QStringLiteral("  if [ -e ") + t + QStringLiteral(" ]; then sleep 1; continue; fi"),
-        QStringLiteral("  cp -- ") + ShellQuote(source) + QLatin1Char(' ') + t,
-    };
-}
-
-QString CompleteUpdateScript(const QStringList &fileLines, const QString &programPath, qint64 programPid,
-                             const QString &downloadFolder, const QString &scriptPath)
+QString CompleteUpdateScript(const QList<UpdateFileCopy> &files, const QString &programPath,
+                             qint64 programPid, const QString &downloadFolder, const QString &scriptPath)
 {
     QStringList lines;
     lines << QStringLiteral("#!/bin/sh")
           << QStringLiteral(
-                 "# Installs a downloaded Tarsel update once the program has ended, then starts it.");
+                 "# Installs a downloaded Tarsel update once the program has ended, then starts it.")
+          << QStringLiteral(
+                 "# Nothing is replaced unless every new file could be copied beside its target; on any")
+          << QStringLiteral("# failure the old files and the download stay and the old program starts.");
     // Wait until the old program is gone ("kill -0 0" would ask about the whole process group).
     if (programPid > 0) {
         lines << QStringLiteral("waited=0")
@@ -41,13 +34,42 @@ QString CompleteUpdateScript(const QStringList &fileLines, const QString &progra
                      .arg(kUpdateScriptWaitSeconds)
               << QStringLiteral("  sleep 1; waited=$((waited + 1))") << QStringLiteral("done");
     }
-    // Each round deletes and copies every file; a file still there starts the round over.
-    lines << QStringLiteral("round=0")
-          << QStringLiteral("while [ \"$round\" -lt %1 ]; do").arg(kUpdateScriptRounds)
-          << QStringLiteral("  round=$((round + 1))");
-    lines << fileLines;
-    lines << QStringLiteral("  break") << QStringLiteral("done")
-          << QStringLiteral("rm -rf -- ") + ShellQuote(downloadFolder)
+    const QString newSuffix = QString::fromLatin1(kUpdateNewSuffix);
+    const QString oldSuffix = QString::fromLatin1(kUpdateOldSuffix);
+    // -T everywhere: a folder standing where a file goes is a failure, never a place to copy into.
+    lines << QStringLiteral("ok=1") << QStringLiteral("installed=0") << QStringLiteral("keep_old() {")
+          << QStringLiteral("  [ -e \"$1\" ] || return 0")
+          << QStringLiteral("  rm -f -- \"$1%1\" || return 1").arg(oldSuffix)
+          << QStringLiteral("  ln -T -- \"$1\" \"$1%1\" 2>/dev/null || cp -pT -- \"$1\" \"$1%1\"")
+                 .arg(oldSuffix)
+          << QStringLiteral("}") << QStringLiteral("put_back() {")
+          << QStringLiteral("  if [ -e \"$1%1\" ]; then mv -fT -- \"$1%1\" \"$1\"; else rm -f -- \"$1\"; fi")
+                 .arg(oldSuffix)
+          << QStringLiteral("}");
+    // Stage: each new file beside its target, so that the rename below stays on one file system.
+    for (const UpdateFileCopy &f : files) {
+        lines << QStringLiteral("[ \"$ok\" = 1 ] && { cp -T -- %1 %2 || ok=0; }")
+                     .arg(ShellQuote(f.source), ShellQuote(f.target + newSuffix));
+    }
+    // Install: keep the old file aside, then rename the new one over it; count what was replaced.
+    for (int i = 0; i < files.size(); ++i) {
+        const UpdateFileCopy &f = files.at(i);
+        lines << QStringLiteral(
+                     "[ \"$ok\" = 1 ] && { keep_old %1 && mv -fT -- %2 %1 && installed=%3 || ok=0; }")
+                     .arg(ShellQuote(f.target), ShellQuote(f.target + newSuffix))
+                     .arg(i + 1);
+    }
+    // A failure after some renames puts their old files back.
+    lines << QStringLiteral("if [ \"$ok\" != 1 ]; then");
+    for (int i = 0; i < files.size(); ++i)
+        lines << QStringLiteral("  [ \"$installed\" -ge %1 ] && put_back %2")
+                     .arg(i + 1)
+                     .arg(ShellQuote(files.at(i).target));
+    lines << QStringLiteral("fi");
+    for (const UpdateFileCopy &f : files)
+        lines << QStringLiteral("rm -f -- %1 %2")
+                     .arg(ShellQuote(f.target + newSuffix), ShellQuote(f.target + oldSuffix));
+    lines << QStringLiteral("[ \"$ok\" = 1 ] && rm -rf -- ") + ShellQuote(downloadFolder)
           << QStringLiteral("rm -f -- ") + ShellQuote(scriptPath)
           << QStringLiteral("exec ") + ShellQuote(programPath);
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');

@@ -65,20 +65,20 @@ public:
         if (!QDir().mkpath(m_downloads))
             return {WebUpdateOutcome::Cancelled, {}};
 
-        QStringList fileLines;
+        QList<UpdateFileCopy> files;
         for (const UpdateFileEntry &entry : manifest->files) {
             if (entry.name.isEmpty() || entry.newName.isEmpty())
                 continue;
             QString source, target;
             if (!fetchEntry(entry, source, target))
                 return {WebUpdateOutcome::Cancelled, {}}; // no script: nothing is installed
-            fileLines << UpdateScriptFileLines(source, target);
+            files << UpdateFileCopy{source, target};
         }
-        if (fileLines.isEmpty())
+        if (files.isEmpty())
             return {WebUpdateOutcome::NoUpdate, {}};
 
         const QString text =
-            CompleteUpdateScript(fileLines, m_in.programPath, m_in.programPid, m_downloads, m_script);
+            CompleteUpdateScript(files, m_in.programPath, m_in.programPid, m_downloads, m_script);
         if (!WriteUpdateScript(m_script, text))
             return {WebUpdateOutcome::Cancelled, {}};
         return {WebUpdateOutcome::ScriptWritten, m_script};

@@ -22,3 +22,18 @@ bool DataRowItem::operator<(const QTreeWidgetItem &other) const
 {
     return text(0).compare(other.text(0), Qt::CaseInsensitive) < 0;
 }
+
+void InsertDescending(QTreeWidget *list, QTreeWidgetItem *item)
+{
+    // The first row below the item: every row before it is greater or equal.
+    int low = 0;
+    int high = list->topLevelItemCount();
+    while (low < high) {
+        const int mid = low + (high - low) / 2;
+        if (*list->topLevelItem(mid) < *item)
+            high = mid;
+        else
+            low = mid + 1;
+    }
+    list->insertTopLevelItem(low, item);
+}

@@ -25,8 +25,8 @@ struct TDataRow;
 // The "数据" panel: seats of institutions and hot-money branches, dragon-tiger trades, stock and
 // branch rankings, block trades, insider trades, margin trading and one branch's dragon-tiger
 // history. Each query clears the lists, lays out their columns and starts one worker; rows arrive
-// as WM_DATA_RESULT and are shown in batches. Every query is numbered: rows of an earlier one that
-// arrive late are dropped.
+// as WM_DATA_RESULT and are shown in time slices. Every query is numbered: rows of an earlier one
+// that arrive late are dropped.
 class TFrameData : public QWidget
 {
     Q_OBJECT
@@ -37,7 +37,14 @@ public:
     void Init();
 
     // Pages of sPageControl2 and of the nested sPageControl1.
-    enum Page { SeatsPage = 0, TrackPage = 1, BlockPage = 2, InsiderPage = 3, MarginPage = 4, BranchPage = 5 };
+    enum Page {
+        SeatsPage = 0,
+        TrackPage = 1,
+        BlockPage = 2,
+        InsiderPage = 3,
+        MarginPage = 4,
+        BranchPage = 5
+    };
     enum TrackPage { TradesSubPage = 0, StockRankSubPage = 1, BranchRankSubPage = 2 };
 
     // Column set-up before a query of the kind (6 to 10, 13, 15, 16).

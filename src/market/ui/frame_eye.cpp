@@ -305,7 +305,7 @@ void TFrameEye::RunScreen(int n)
     const QString address = EyeScreenAddress(n, choices);
     if (address.isEmpty())
         return; // a drop-down list with nothing chosen
-    StartOneShot<TEyeThread>(this, address, n);
+    StartOneShot<TEyeThread>(this, address, n, ++m_started[size_t(n)]);
 }
 
 void TFrameEye::RunAllScreens()
@@ -373,15 +373,31 @@ bool TFrameEye::event(QEvent *e)
     if (int(e->type()) != WM_EYE_RESULT)
         return QWidget::event(e);
     const auto *m = static_cast<TMessageEvent *>(e);
-    if (const auto *r = m->Record<TEyeRecord>())
-        AddResult({r->StockCode, r->StockName, r->Condition, r->ScreenName});
+    if (const auto *a = m->Record<TEyeAnswer>()) {
+        TakeAnswer(a->Screen, a->Run);
+    } else if (const auto *r = m->Record<TEyeRecord>()) {
+        // Only rows of the answer listed last: an earlier run that answers late is dropped.
+        if (r->Screen >= 1 && r->Screen <= kEyeScreenCount && r->Run == m_shown[size_t(r->Screen)])
+            AddResult({r->StockCode, r->StockName, r->Condition, r->ScreenName}, r->Screen);
+    }
     return true;
 }
 
-void TFrameEye::AddResult(const QStringList &cells)
+void TFrameEye::TakeAnswer(int screen, qint32 run)
+{
+    if (screen < 1 || screen > kEyeScreenCount || run < m_shown[size_t(screen)])
+        return;
+    m_shown[size_t(screen)] = run;
+    for (int i = sListView6->topLevelItemCount() - 1; i >= 0; --i) {
+        if (sListView6->topLevelItem(i)->data(0, kItemDataRole).toInt() == screen)
+            delete sListView6->takeTopLevelItem(i);
+    }
+}
+
+void TFrameEye::AddResult(const QStringList &cells, int screen)
 {
     // Kept in code order; a code already listed gets the new row after its earlier ones.
-    QTreeWidgetItem *item = AddListRow(sListView6, cells, QVariant(), 0);
+    QTreeWidgetItem *item = AddListRow(sListView6, cells, screen, 0);
     sListView6->takeTopLevelItem(sListView6->indexOfTopLevelItem(item));
     int low = 0;
     int high = sListView6->topLevelItemCount();

@@ -16,8 +16,9 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 // The stock screens ("选股"): ready-made screens of the smartstock service and the 591hx
-// investor tracker. Each 查询 runs one screen; the stocks of every run pile up in one list, kept
-// in code order, until 清空. The drop-down choices and the rating period are kept in the store.
+// investor tracker. Each 查询 runs one screen; the stocks of all screens share one list, kept in
+// code order. A screen's new answer replaces its earlier rows (a failed fetch keeps them); 清空
+// empties the list. The drop-down choices and the rating period are kept in the store.
 class TFrameEye : public QWidget
 {
     Q_OBJECT
@@ -69,11 +70,15 @@ protected:
     bool event(QEvent *e) override;
 
 private:
-    void AddResult(const QStringList &cells);
+    void AddResult(const QStringList &cells, int screen);
+    void TakeAnswer(int screen, qint32 run);
     void RestoreChoices();
     int CheckedRadio() const;
 
     int m_lastPage = ActivePage;
+    // Per screen (index 1 to 10): the latest run started, and the run whose rows are listed.
+    std::array<qint32, kEyeScreenCount + 1> m_started{};
+    std::array<qint32, kEyeScreenCount + 1> m_shown{};
 };
 
 // The one screens panel; null until its tab has been shown.

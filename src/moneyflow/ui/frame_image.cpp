@@ -52,8 +52,15 @@ TFrameImage::~TFrameImage()
 
 void TFrameImage::ShowPicture(const QPixmap &picture)
 {
+    m_message.clear();
     Image1->setPixmap(picture);
     Image1->resize(picture.size());
+}
+
+void TFrameImage::ShowMessage(const QString &text)
+{
+    ShowPicture(SnapshotMessagePicture(text));
+    m_message = text;
 }
 
 bool TFrameImage::eventFilter(QObject *watched, QEvent *e)
@@ -87,7 +94,7 @@ void CreateImagePanel(QWidget *parent)
     FrameImage = panel;
 }
 
-QPixmap SnapshotWaitingPicture()
+QPixmap SnapshotMessagePicture(const QString &text)
 {
     QScreen *screen = QGuiApplication::primaryScreen();
     const QSize size = screen ? screen->size() : QSize(1024, 768);
@@ -96,22 +103,36 @@ QPixmap SnapshotWaitingPicture()
     QPainter painter(&picture);
     painter.setPen(Qt::red);
     painter.drawText(QRect(20, 20, size.width() - 20, size.height() - 20), Qt::AlignLeft | Qt::AlignTop,
-                     QStringLiteral("请稍候..."));
+                     text);
     return picture;
+}
+
+QPixmap SnapshotWaitingPicture()
+{
+    return SnapshotMessagePicture(QString::fromUtf8(kSnapshotWaitText));
 }
 
 void LoadSnapshot(const QString &code, int type)
 {
     if (!FrameImage)
         return;
-    FrameImage->ShowPicture(SnapshotWaitingPicture());
+    FrameImage->ShowMessage(QString::fromUtf8(kSnapshotWaitText));
     const qint32 request = ++g_latestSnapshot;
-    StartOneShot<TImageThread>(SnapshotAddress(code, type), [request](const QByteArray &bytes) {
-        // Wherever the image panel is by now; an earlier request's late picture is dropped.
-        if (request != g_latestSnapshot || !FrameImage)
-            return;
-        QPixmap picture;
-        if (picture.loadFromData(bytes, "GIF"))
-            FrameImage->ShowPicture(picture);
-    });
+    // Wherever the image panel is by now; an earlier request's late answer is dropped.
+    const auto current = [request] { return request == g_latestSnapshot && FrameImage; };
+    StartOneShot<TImageThread>(
+        SnapshotAddress(code, type),
+        [current](const QByteArray &bytes) {
+            if (!current())
+                return;
+            QPixmap picture;
+            if (picture.loadFromData(bytes, "GIF"))
+                FrameImage->ShowPicture(picture);
+            else
+                FrameImage->ShowMessage(QStringLiteral("截图无法显示：回复不是图片"));
+        },
+        [current](const QString &reason) {
+            if (current())
+                FrameImage->ShowMessage(QStringLiteral("截图获取失败：%1").arg(reason));
+        });
 }

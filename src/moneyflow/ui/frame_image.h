@@ -18,6 +18,10 @@ public:
 
     // Puts the picture into Image1; the scroll ranges follow its size.
     void ShowPicture(const QPixmap &picture);
+    // Shows a text in place of a picture (SnapshotMessagePicture).
+    void ShowMessage(const QString &text);
+    // The text shown, empty while a picture is.
+    QString Message() const { return m_message; }
 
     QScrollArea *ScrollBox1 = nullptr;
     QLabel *Image1 = nullptr;
@@ -29,6 +33,7 @@ private:
     QPoint dp;
     int hp = 0;
     int vp = 0;
+    QString m_message;
 };
 
 // The one image panel, or null.
@@ -38,9 +43,13 @@ extern TFrameImage *FrameImage;
 void CreateImagePanel(QWidget *parent);
 
 // Shows the waiting picture in the image panel and requests the picture of a type for the code
-// text (as typed). Only the latest request's picture is shown, whenever the others arrive; a body
-// that is no GIF picture leaves the waiting picture. Without an image panel nothing happens.
+// text (as typed). Only the latest request's answer is shown, whenever the others arrive; a failed
+// fetch or a body that is no GIF picture replaces the waiting text by one that says so. Without an
+// image panel nothing happens.
 void LoadSnapshot(const QString &code, int type);
 
-// The waiting picture: screen-sized, black, "请稍候..." in red at (20, 20).
+// A text in place of a picture: screen-sized, black, the text in red at (20, 20).
+QPixmap SnapshotMessagePicture(const QString &text);
+// The waiting picture, "请稍候..." (its text is kSnapshotWaitText).
+inline const char kSnapshotWaitText[] = "请稍候...";
 QPixmap SnapshotWaitingPicture();

@@ -1,0 +1,377 @@
+#include "json_records.h"
+
+#include <vector>
+
+namespace
+{
+
+// Deeper nesting than this is refused rather than risking the stack.
+constexpr int kMaxDepth = 512;
+
+bool isDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+bool isHex(char16_t c)
+{
+    return isDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+class Scanner
+{
+public:
+    Scanner(QStringView text, QLatin1StringView listName, const QList<QLatin1StringView> &names)
+        : m_s(text), m_listName(listName), m_names(names)
+    {
+    }
+
+    // The document starting at the first "{" or "["; true when it is an object holding the list.
+    bool read()
+    {
+        while (m_i < m_s.size() && m_s[m_i] != u'{' && m_s[m_i] != u'[')
+            ++m_i;
+        if (m_i >= m_s.size())
+            return false;
+        if (m_s[m_i] == u'[')
+            return false; // valid or not, it holds no list
+        return topObject() && m_listFound;
+    }
+
+    const std::vector<JsonScalar> &values() const { return m_values; }
+
+private:
+    char16_t at() const { return m_i < m_s.size() ? m_s[m_i].unicode() : u'\0'; }
+
+    void blanks()
+    {
+        while (m_i < m_s.size()) {
+            const char16_t c = m_s[m_i].unicode();
+            if (c != u' ' && c != u'\t' && c != u'\n' && c != u'\r')
+                return;
+            ++m_i;
+        }
+    }
+
+    bool expect(char16_t c)
+    {
+        blanks();
+        if (at() != c)
+            return false;
+        ++m_i;
+        return true;
+    }
+
+    bool word(QLatin1StringView w)
+    {
+        if (m_s.size() - m_i < w.size() || m_s.mid(m_i, w.size()).compare(w) != 0)
+            return false;
+        m_i += w.size();
+        return true;
+    }
+
+    // At the opening quote.
+    bool string(QStringView *raw, bool *escaped)
+    {
+        const qsizetype start = ++m_i;
+        bool esc = false;
+        while (m_i < m_s.size()) {
+            const char16_t c = m_s[m_i].unicode();
+            if (c == u'"') {
+                *raw = m_s.mid(start, m_i - start);
+                *escaped = esc;
+                ++m_i;
+                return true;
+            }
+            if (c == u'\\') {
+                esc = true;
+                if (++m_i >= m_s.size())
+                    return false;
+                const char16_t e = m_s[m_i].unicode();
+                // Any other escaped character stands for itself, as a JSON document reads it.
+                if (e == u'u') {
+                    for (int k = 1; k <= 4; ++k)
+                        if (m_i + k >= m_s.size() || !isHex(m_s[m_i + k].unicode()))
+                            return false;
+                    m_i += 4;
+                }
+            }
+            ++m_i;
+        }
+        return false;
+    }
+
+    bool number(QStringView *raw)
+    {
+        const qsizetype start = m_i;
+        if (at() == u'-')
+            ++m_i;
+        if (at() == u'0') {
+            ++m_i;
+        } else if (isDigit(at())) {
+            while (isDigit(at()))
+                ++m_i;
+        } else {
+            return false;
+        }
+        if (at() == u'.') {
+            ++m_i;
+            if (!isDigit(at()))
+                return false;
+            while (isDigit(at()))
+                ++m_i;
+        }
+        if (at() == u'e' || at() == u'E') {
+            ++m_i;
+            if (at() == u'+' || at() == u'-')
+                ++m_i;
+            if (!isDigit(at()))
+                return false;
+            while (isDigit(at()))
+                ++m_i;
+        }
+        *raw = m_s.mid(start, m_i - start);
+        return true;
+    }
+
+    // Any value; out (when given) tells what it was.
+    bool value(int depth, JsonScalar *out)
+    {
+        blanks();
+        JsonScalar v;
+        switch (at()) {
+        case u'{':
+            v.kind = JsonScalar::Composite;
+            if (!members(depth + 1, nullptr))
+                return false;
+            break;
+        case u'[':
+            v.kind = JsonScalar::Composite;
+            if (!elements(depth + 1, false))
+                return false;
+            break;
+        case u'"':
+            v.kind = JsonScalar::String;
+            if (!string(&v.raw, &v.escaped))
+                return false;
+            break;
+        case u't':
+            v.kind = JsonScalar::True;
+            if (!word(QLatin1StringView("true")))
+                return false;
+            break;
+        case u'f':
+            v.kind = JsonScalar::False;
+            if (!word(QLatin1StringView("false")))
+                return false;
+            break;
+        case u'n':
+            v.kind = JsonScalar::Null;
+            if (!word(QLatin1StringView("null")))
+                return false;
+            break;
+        default:
+            v.kind = JsonScalar::Number;
+            if (!number(&v.raw))
+                return false;
+            break;
+        }
+        if (out)
+            *out = v;
+        return true;
+    }
+
+    // The member of names a key stands for, or -1.
+    int wanted(QStringView key, bool escaped) const
+    {
+        const QString unescaped = escaped ? JsonScalarString({JsonScalar::String, key, true}) : QString();
+        const QStringView k = escaped ? QStringView(unescaped) : key;
+        for (int n = 0; n < m_names.size(); ++n)
+            if (k.size() == m_names.at(n).size() && k.compare(m_names.at(n)) == 0)
+                return n;
+        return -1;
+    }
+
+    // At "{". record (when given) receives the wanted members.
+    bool members(int depth, JsonScalar *record)
+    {
+        if (depth > kMaxDepth)
+            return false;
+        ++m_i;
+        blanks();
+        if (at() == u'}') {
+            ++m_i;
+            return true;
+        }
+        while (true) {
+            blanks();
+            if (at() != u'"')
+                return false;
+            QStringView key;
+            bool escaped = false;
+            if (!string(&key, &escaped) || !expect(u':'))
+                return false;
+            const int slot = record ? wanted(key, escaped) : -1;
+            if (!value(depth, slot >= 0 ? &record[slot] : nullptr))
+                return false;
+            blanks();
+            if (at() == u'}') {
+                ++m_i;
+                return true;
+            }
+            if (at() != u',')
+                return false;
+            ++m_i;
+        }
+    }
+
+    // At "[". As the list, each element becomes a record.
+    bool elements(int depth, bool list)
+    {
+        if (depth > kMaxDepth)
+            return false;
+        ++m_i;
+        blanks();
+        if (at() == u']') {
+            ++m_i;
+            return true;
+        }
+        while (true) {
+            blanks();
+            if (list) {
+                const size_t first = m_values.size();
+                m_values.resize(first + size_t(m_names.size()));
+                const bool ok =
+                    at() == u'{' ? members(depth + 1, m_values.data() + first) : value(depth, nullptr);
+                if (!ok)
+                    return false;
+            } else if (!value(depth, nullptr)) {
+                return false;
+            }
+            blanks();
+            if (at() == u']') {
+                ++m_i;
+                return true;
+            }
+            if (at() != u',')
+                return false;
+            ++m_i;
+        }
+    }
+
+    bool topObject()
+    {
+        ++m_i;
+        blanks();
+        if (at() == u'}')
+            return true;
+        while (true) {
+            blanks();
+            if (at() != u'"')
+                return false;
+            QStringView key;
+            bool escaped = false;
+            if (!string(&key, &escaped) || !expect(u':'))
+                return false;
+            const QString unescaped = escaped ? JsonScalarString({JsonScalar::String, key, true}) : QString();
+            const QStringView k = escaped ? QStringView(unescaped) : key;
+            blanks();
+            if (k.size() == m_listName.size() && k.compare(m_listName) == 0) {
+                // Of a repeated member the last counts.
+                m_values.clear();
+                m_listFound = at() == u'[';
+                if (!(m_listFound ? elements(1, true) : value(1, nullptr)))
+                    return false;
+            } else if (!value(1, nullptr)) {
+                return false;
+            }
+            blanks();
+            if (at() == u'}') {
+                ++m_i;
+                return true;
+            }
+            if (at() != u',')
+                return false;
+            ++m_i;
+        }
+    }
+
+    QStringView m_s;
+    qsizetype m_i = 0;
+    QLatin1StringView m_listName;
+    const QList<QLatin1StringView> &m_names;
+    std::vector<JsonScalar> m_values;
+    bool m_listFound = false;
+};
+
+} // namespace
+
+QString JsonScalarString(const JsonScalar &value)
+{
+    if (value.kind != JsonScalar::String)
+        return QString();
+    if (!value.escaped)
+        return value.raw.toString();
+    QString out;
+    out.reserve(value.raw.size());
+    const QStringView r = value.raw;
+    for (qsizetype i = 0; i < r.size(); ++i) {
+        const QChar c = r[i];
+        if (c != u'\\' || i + 1 >= r.size()) {
+            out += c;
+            continue;
+        }
+        const char16_t e = r[++i].unicode();
+        switch (e) {
+        case u'b':
+            out += u'\b';
+            break;
+        case u'f':
+            out += u'\f';
+            break;
+        case u'n':
+            out += u'\n';
+            break;
+        case u'r':
+            out += u'\r';
+            break;
+        case u't':
+            out += u'\t';
+            break;
+        case u'u': {
+            bool ok = false;
+            const ushort unit = r.mid(i + 1, 4).toUShort(&ok, 16);
+            if (ok && i + 4 < r.size()) {
+                out += QChar(unit); // a surrogate pair comes as two escapes
+                i += 4;
+            }
+            break;
+        }
+        default:
+            out += QChar(e);
+            break;
+        }
+    }
+    return out;
+}
+
+double JsonScalarNumber(const JsonScalar &value)
+{
+    return value.kind == JsonScalar::Number ? value.raw.toDouble() : 0;
+}
+
+bool ReadJsonRecords(QStringView text, QLatin1StringView listName, const QList<QLatin1StringView> &names,
+                     const std::function<bool(const JsonScalar *values)> &onRecord)
+{
+    Scanner scanner(text, listName, names);
+    if (!scanner.read())
+        return false;
+    const std::vector<JsonScalar> &values = scanner.values();
+    const size_t width = size_t(names.size());
+    if (width == 0)
+        return true;
+    for (size_t first = 0; first + width <= values.size(); first += width)
+        if (!onRecord(values.data() + first))
+            break;
+    return true;
+}
