@@ -28,22 +28,10 @@ bool onWindowThread()
 
 } // namespace
 
-QString FetchFailureText(FetchOutcome outcome, int httpStatus)
+QString FetchFailureText(FetchOutcome outcome, int httpStatus, const char *detail)
 {
-    switch (outcome) {
-    case FetchOutcome::HttpError:
-        return QStringLiteral("HTTP %1").arg(httpStatus);
-    case FetchOutcome::TimedOut:
-        return QStringLiteral("超时");
-    case FetchOutcome::Aborted:
-        return QStringLiteral("已取消");
-    case FetchOutcome::SizeCap:
-        return QStringLiteral("应答过大");
-    case FetchOutcome::Answered:
-        return QString();
-    default:
-        return QStringLiteral("连接失败");
-    }
+    // Worded as the health window and the other panels word it.
+    return outcome == FetchOutcome::Answered ? QString() : FetchOutcomeText(outcome, httpStatus, detail);
 }
 
 LivingReply FetchLiving(const QString &requestName, const QHash<QString, QString> &values)
@@ -78,7 +66,7 @@ LivingReply FetchLiving(const QString &requestName, const QHash<QString, QString
         if (http.outcome == FetchOutcome::Aborted)
             return failed(FetchFailureText(http.outcome, 0));
         if (http.outcome != FetchOutcome::Answered) {
-            reply = failed(FetchFailureText(http.outcome, http.httpStatus));
+            reply = failed(FetchFailureText(http.outcome, http.httpStatus, http.detail));
             continue; // the next host may answer
         }
         // The service's own answer, even an error, is its last word: other hosts serve the same.

@@ -15,5 +15,5 @@ constexpr int kDefaultLivingIntervalMs = 1000;
 // refuses (Failed). A stop of the calling worker ends a wait or a fetch at once (Failed, "已取消").
 LivingReply FetchLiving(const QString &requestName, const QHash<QString, QString> &values);
 
-// The reason a fetch failed, as a failing source's line says it: "HTTP 403", "连接失败", "超时", ...
-QString FetchFailureText(FetchOutcome outcome, int httpStatus);
+// The reason a fetch failed, as a failing source's line says it: "HTTP 403", "拒绝连接", "超时", ...
+QString FetchFailureText(FetchOutcome outcome, int httpStatus, const char *detail = nullptr);

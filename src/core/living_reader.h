@@ -17,7 +17,7 @@ struct LivingReply {
     LivingStatus status = LivingStatus::NoRows;
     QList<QStringList> rows; // one cell per column of the request, in its order
     int pages = 0;           // pages the service has for the query; 0 when it does not say
-    QString why;             // for Failed: "HTTP 403", "连接失败", the service's own message, ...
+    QString why;             // for Failed: "HTTP 403", "拒绝连接", the service's own message, ...
 };
 
 // Turns a reply (JSON or JSONP) into rows as the request's record describes them. Total: any text

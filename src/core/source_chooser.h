@@ -37,7 +37,7 @@ private:
 QString RecalledSource(const QString &kind);
 void RememberSource(const QString &kind, const QString &source);
 
-// One source that did not answer a request, and why ("HTTP 403", "连接失败", "报表已下线").
+// One source that did not answer a request, and why ("HTTP 403", "拒绝连接", "报表已下线").
 struct SourceFailure {
     QString source;
     QString why;
@@ -54,5 +54,5 @@ struct SourceAnswer {
 bool AskSources(SourceChooser &chooser, const std::function<SourceAnswer(const QString &source)> &ask,
                 QList<SourceFailure> *failures);
 
-// "数据源无响应: eastmoney (HTTP 403), netease (连接失败)"
+// "数据源无响应: eastmoney (HTTP 403), netease (拒绝连接)"
 QString SourceFailuresText(const QList<SourceFailure> &failures);

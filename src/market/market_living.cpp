@@ -1,6 +1,6 @@
 #include "market_living.h"
 
-#include "fetch_health.h"
+#include "http_fetch.h"
 #include "living_fetch.h"
 #include "margin_list.h"
 #include "seat_list.h"
@@ -87,12 +87,24 @@ SourceAnswer FetchLivingLines(const QString &request, QHash<QString, QString> va
     return {true, QString()};
 }
 
-SourceAnswer PartSourceAnswer(Service service)
+SourceAnswer FetchPartLines(const QString &address,
+                            const std::function<QStringList(const QString &body, bool *answered)> &read,
+                            const LinesBatch &batch)
 {
-    const SlotHealth h = FetchHealth::instance().Slot(int(service));
-    if (h.failureStreak == 0)
-        return {true, QString()};
-    return {false, FetchFailureText(h.lastFailure, h.lastFailureStatus)};
+    if (address.isEmpty())
+        return {false, QStringLiteral("无法查询")};
+    const QString body = HttpGetText(address);
+    if (const QString failure = LastFetchFailure(); !failure.isEmpty())
+        return {false, failure};
+    if (body.trimmed().isEmpty())
+        return {false, QStringLiteral("空回复")};
+    bool answered = false;
+    const QStringList lines = read(body, &answered);
+    if (!answered)
+        return {false, QStringLiteral("回复无法识别")};
+    if (!lines.isEmpty())
+        batch(lines);
+    return {true, QString()};
 }
 
 bool FetchTradeLines(int kind, const QString &query, const LinesBatch &batch, const std::atomic<bool> *stop,
@@ -108,12 +120,10 @@ bool FetchTradeLines(int kind, const QString &query, const LinesBatch &batch, co
             return FetchLivingLines(request, values, batch, stop);
         },
         [&](const QString &) {
-            const QStringList lines = FetchTradeList(kind, query);
-            if (!lines.isEmpty()) {
-                batch(lines);
-                return SourceAnswer{true, QString()};
-            }
-            return PartSourceAnswer(Service::NeteaseMarketData);
+            return FetchPartLines(
+                TradeListAddress(kind, query),
+                [kind](const QString &body, bool *answered) { return ReadTradeList(kind, body, answered); },
+                batch);
         },
         failures);
 }
@@ -127,12 +137,14 @@ bool FetchStockMarginLines(const QString &code, const LinesBatch &batch, const s
             return FetchLivingLines(QStringLiteral("eastmoney.margin_stock"), {{"code", code}}, batch, stop);
         },
         [&](const QString &) {
-            const QStringList lines = FetchStockMargin(code);
-            if (!lines.isEmpty()) {
-                batch(lines);
-                return SourceAnswer{true, QString()};
-            }
-            return PartSourceAnswer(Service::Jqka10);
+            // A page is an answer; one without rows is a stock without margin trading.
+            return FetchPartLines(
+                StockMarginAddress(code),
+                [](const QString &body, bool *answered) {
+                    *answered = true;
+                    return ReadStockMargin(body);
+                },
+                batch);
         },
         failures);
 }
@@ -163,13 +175,10 @@ bool FetchInstitutionSeatLines(int side, int days, const LinesBatch &batch, cons
                 stop);
         },
         [&](const QString &) {
-            const QStringList lines =
-                FetchSeatList(group, side == 1 ? QStringLiteral("buy") : QStringLiteral("sell"), days);
-            if (!lines.isEmpty()) {
-                batch(lines);
-                return SourceAnswer{true, QString()};
-            }
-            return PartSourceAnswer(Service::Ifeng);
+            return FetchPartLines(
+                SeatListAddress(group, side == 1 ? QStringLiteral("buy") : QStringLiteral("sell"), days),
+                [&group](const QString &body, bool *answered) { return ReadSeatList(group, body, answered); },
+                batch);
         },
         failures);
 }

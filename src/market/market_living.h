@@ -27,9 +27,12 @@ bool TradeLivingRequest(int kind, const QString &query, QString *request, QHash<
 SourceAnswer FetchLivingLines(const QString &request, QHash<QString, QString> values, const LinesBatch &batch,
                               const std::atomic<bool> *stop = nullptr, int maxPages = 40);
 
-// How a Part's fetch on this thread went, as its service's health line tells: failed when the
-// service's latest request failed (the reason as the failure line says it), else answered.
-SourceAnswer PartSourceAnswer(Service service);
+// Fetches one list of a Part's service and reads it, handing its lines to batch. Failed when the
+// fetch failed (why, as the health line says), when the reply is empty ("空回复") or when read
+// does not take it for an answer ("回复无法识别"); an answer may hold no lines.
+SourceAnswer FetchPartLines(const QString &address,
+                            const std::function<QStringList(const QString &body, bool *answered)> &read,
+                            const LinesBatch &batch);
 
 // The dragon-tiger (1), insider (2) or block-trade (3) list of a query from the MarketData
 // sources. failures gets each source that failed; false when every source failed.

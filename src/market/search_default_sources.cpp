@@ -15,19 +15,16 @@
 namespace
 {
 
-// Fetches and reads one list; a failed fetch, or a reply that read() does not take for an answer,
-// is a failure with its reason.
+// One list of a Part's service; a failed fetch, or a reply that read() does not take for an
+// answer, is a failure with its reason.
 SourceLines fetchLines(const QString &address,
                        const std::function<QStringList(const QString &, bool *)> &read)
 {
-    const QString body = HttpGetText(address);
-    if (const QString failure = LastFetchFailure(); !failure.isEmpty())
-        return SourceLines::Failed(failure);
-    bool answered = false;
-    QStringList lines = read(body, &answered);
-    if (!answered)
-        return SourceLines::Failed(body.trimmed().isEmpty() ? QStringLiteral("空回复")
-                                                            : QStringLiteral("回复无法识别"));
+    QStringList lines;
+    const SourceAnswer got =
+        FetchPartLines(address, read, [&lines](const QStringList &batch) { lines += batch; });
+    if (!got.answered)
+        return SourceLines::Failed(got.why);
     return lines;
 }
 

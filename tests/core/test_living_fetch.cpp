@@ -344,7 +344,7 @@ void TestLivingFetch::everySourceFailing()
     });
     QVERIFY(!answered);
     QCOMPARE(SourceFailuresText(failures),
-             QStringLiteral("数据源无响应: eastmoney (HTTP 403), netease (连接失败)"));
+             QStringLiteral("数据源无响应: eastmoney (HTTP 403), netease (拒绝连接)"));
     QCOMPARE(chooser.Current(), QStringLiteral("eastmoney")); // nothing answered: nothing changes
 }
 
