@@ -21,7 +21,7 @@ int DataRowFieldCount(int kind);
 
 // The kind of the row that says every source of the query failed: Col6 (the long column) is the
 // failure line's text
-// ("数据源无响应: eastmoney (HTTP 403), netease (连接失败)"), after the rows that came before it.
+// ("数据源无响应: eastmoney (HTTP 403), netease (拒绝连接)"), after the rows that came before it.
 constexpr int kSourceFailureKind = 99;
 void PostSourceFailure(const QPointer<QObject> &panel, qint32 request, const QString &text);
 

@@ -18,13 +18,17 @@ TSourceFailureLine::TSourceFailureLine(QWidget *parent) : QLabel(parent)
 
 void TSourceFailureLine::ShowFailures(const QList<SourceFailure> &failures)
 {
-    if (failures.isEmpty()) {
-        m_plain.clear();
+    ShowText(failures.isEmpty() ? QString() : SourceFailuresText(failures));
+}
+
+void TSourceFailureLine::ShowText(const QString &text)
+{
+    m_plain = text;
+    if (text.isEmpty()) {
         setText(QString());
         hide();
         return;
     }
-    m_plain = SourceFailuresText(failures);
-    setText(m_plain.toHtmlEscaped() + QStringLiteral(" &nbsp;<a href=\"health\">数据源状态</a>"));
+    setText(text.toHtmlEscaped() + QStringLiteral(" &nbsp;<a href=\"health\">数据源状态</a>"));
     show();
 }

@@ -14,6 +14,8 @@ public:
 
     // Shows the line for these failures; an empty list hides it.
     void ShowFailures(const QList<SourceFailure> &failures);
+    // Shows the line with a text made by SourceFailuresText (a worker's); empty hides it.
+    void ShowText(const QString &text);
     void Clear() { ShowFailures({}); }
     QString PlainText() const { return m_plain; } // tests
 
