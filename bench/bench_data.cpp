@@ -5,6 +5,7 @@
 #include "config.h"
 #include "data_row.h"
 #include "frame_data.h"
+#include "living_sources.h"
 #include "store.h"
 #include "trade_list.h"
 
@@ -101,6 +102,14 @@ void BM_DragonTiger10000Shown(benchmark::State &state)
     for (Service s : {Service::NeteaseMarketData, Service::Ifeng, Service::Jqka10, Service::Hexun})
         c.setServiceBase(s, QStringLiteral("http://127.0.0.1:9")); // refused at once
     TarselConfig::install(c);
+    // The opening seats query asks the data centre first: refused at once too, never the real one.
+    QString note;
+    LivingSources sources = LivingSources::Load(QString(), &note);
+    LivingSources local;
+    if (local.Parse(R"({"services":{"EastmoneyDatacenter":{"hosts":["http://127.0.0.1:9"]}}})", &note,
+                    &sources))
+        sources.MergeFrom(local);
+    LivingSources::Install(sources);
     const QString reply = dragonTigerReply(kRows);
 
     QWidget window;

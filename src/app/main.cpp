@@ -11,6 +11,7 @@
 #include "form_msg.h"
 #include "frame_favorites.h"
 #include "http_fetch.h"
+#include "living_sources.h"
 #include "main_window.h"
 #include "messages.h"
 #include "news_panels.h"
@@ -20,6 +21,7 @@
 #include "search_panel.h"
 #include "shell.h"
 #include "single_instance.h"
+#include "source_health.h"
 #include "startup_probe.h"
 #include "store.h"
 #include "tarsel_application.h"
@@ -86,6 +88,10 @@ int main(int argc, char *argv[])
     const QString lastCrash = TakeUnannouncedCrashReport(dataDir);
     InstallCrashHandler(dataDir);
     UseCookieFile(dataDir + QStringLiteral("/cookies.txt"));
+    {
+        QString note; // a user copy that cannot be read: said in the 数据源状态 window
+        LivingSources::Install(LivingSources::Load(LivingSources::DefaultUserCopyPath(), &note), note);
+    }
 
     // Without a store the program still runs: every read then finds nothing.
     static TMyDm dm;
@@ -118,6 +124,7 @@ int main(int argc, char *argv[])
     RegisterSearchPanel();
     RegisterDataPanel();
     Shell().openInOwnWindow = [](const QString &address) { OpenInIeWindow(address); };
+    Shell().showSourceHealth = [](QWidget *parent) { ShowSourceHealth(parent); };
 
     // A newer build, verified, is installed by a script once the window has closed normally.
     StartOneShot<TWebUpdateThread>(CurrentProgramUpdateInputs(), [] {

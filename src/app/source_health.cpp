@@ -1,6 +1,7 @@
 #include "source_health.h"
 
 #include "fetch_health_view.h"
+#include "living_sources.h"
 
 #include <QDateTime>
 #include <QHeaderView>
@@ -85,7 +86,10 @@ void TFormSourceHealth::hideEvent(QHideEvent *e)
 void TFormSourceHealth::Refresh()
 {
     const FetchHealth &health = FetchHealth::instance();
-    lblSource->setText(WatchQuoteSourceText(health.WatchQuoteSource()));
+    const QString note = LivingSources::Note();
+    lblSource->setText(note.isEmpty()
+                           ? WatchQuoteSourceText(health.WatchQuoteSource())
+                           : WatchQuoteSourceText(health.WatchQuoteSource()) + QLatin1Char('\n') + note);
     const std::vector<HealthRowText> rows =
         DescribeFetchHealth(health.Snapshot(), QDateTime::currentMSecsSinceEpoch());
     while (lvServices->topLevelItemCount() > int(rows.size()))

@@ -65,6 +65,12 @@ constexpr struct {
     {QuoteSource::Tencent, "tencent", Service::TencentQuotes},
 };
 
+// A Part's source is named after its service in lower case; "eastmoney" is the living source.
+const QList<SourceKindDefault> kSourceKinds = {
+    {"MarketData", "eastmoney,netease"}, {"Seats", "eastmoney,ifeng"},   {"Margin", "eastmoney,10jqka"},
+    {"Rankings", "eastmoney,hexun"},     {"Branch", "eastmoney,10jqka"},
+};
+
 constexpr const char *kOwnServiceBase = "http://ws.tarsel.net/1/";
 constexpr const char *kPublicSiteRoot = "http://www.tarsel.net/";
 constexpr const char *kDatabasePassword = "tsl";
@@ -157,6 +163,56 @@ QList<QuoteSource> readQuoteSources(QSettings &ini, const QList<QuoteSource> &fa
     return sources.isEmpty() ? fallback : sources;
 }
 
+QStringList splitNames(const QString &text)
+{
+    QStringList names;
+    for (const QString &raw : text.split(QLatin1Char(','))) {
+        const QString name = raw.trimmed().toLower();
+        if (!name.isEmpty() && !names.contains(name))
+            names.append(name);
+    }
+    return names;
+}
+
+// [Sources]: per kind, the known names in the order given (an unknown name is dropped with one
+// warning; nothing left means the default), and the spacing of requests per living service.
+void readSources(QSettings &ini, TarselConfig &c)
+{
+    ini.beginGroup(QStringLiteral("Sources"));
+    const QStringList keys = ini.childKeys();
+    ini.endGroup();
+    for (const QString &key : keys) {
+        const QString full = QStringLiteral("Sources/") + key;
+        if (key == QLatin1String("MinIntervalMs") || key.startsWith(QLatin1String("MinIntervalMs."))) {
+            bool ok = false;
+            const int ms = wholeValue(ini, full).trimmed().toInt(&ok);
+            if (!ok || ms < 0) {
+                std::fprintf(stderr, "tarsel: %s in %s is not a number of milliseconds; ignored\n",
+                             qPrintable(full), qPrintable(ini.fileName()));
+                continue;
+            }
+            c.setMinIntervalMs(key.section(QLatin1Char('.'), 1), ms); // "" for every service
+            continue;
+        }
+        const QStringList known = DefaultSourceOrder(key);
+        if (known.isEmpty()) {
+            std::fprintf(stderr, "tarsel: unknown key %s in %s; ignored\n", qPrintable(full),
+                         qPrintable(ini.fileName()));
+            continue;
+        }
+        QStringList names;
+        QStringList unknown;
+        for (const QString &name : splitNames(wholeValue(ini, full)))
+            (known.contains(name) ? names : unknown).append(name);
+        if (!unknown.isEmpty())
+            std::fprintf(stderr, "tarsel: unknown source %s for %s in %s; ignored\n",
+                         qPrintable(unknown.join(QLatin1Char(','))), qPrintable(key),
+                         qPrintable(ini.fileName()));
+        if (!names.isEmpty())
+            c.setSourceOrder(key, names);
+    }
+}
+
 std::unique_ptr<TarselConfig> &currentSlot()
 {
     static std::unique_ptr<TarselConfig> slot;
@@ -183,6 +239,42 @@ void TarselConfig::setServiceHeaders(Service s, const QStringList &lines)
 void TarselConfig::setServiceBase(Service s, const QString &base)
 {
     m_services[static_cast<size_t>(s)] = withoutTrailingSlash(base);
+}
+
+QStringList TarselConfig::sourceOrder(const QString &kind) const
+{
+    const auto it = m_sourceOrders.constFind(kind);
+    return it != m_sourceOrders.cend() ? *it : DefaultSourceOrder(kind);
+}
+
+void TarselConfig::setSourceOrder(const QString &kind, const QStringList &names)
+{
+    m_sourceOrders.insert(kind, names);
+}
+
+int TarselConfig::minIntervalMs(const QString &service, int fallbackMs) const
+{
+    if (const auto it = m_minIntervals.constFind(service); it != m_minIntervals.cend())
+        return *it;
+    return m_minIntervals.value(QString(), fallbackMs);
+}
+
+void TarselConfig::setMinIntervalMs(const QString &service, int ms)
+{
+    m_minIntervals.insert(service, ms);
+}
+
+const QList<SourceKindDefault> &SourceKindDefaults()
+{
+    return kSourceKinds;
+}
+
+QStringList DefaultSourceOrder(const QString &kind)
+{
+    for (const SourceKindDefault &k : kSourceKinds)
+        if (kind == QLatin1String(k.kind))
+            return splitNames(QString::fromLatin1(k.sources));
+    return {};
 }
 
 const char *TarselConfig::serviceKey(Service s)
@@ -213,6 +305,7 @@ TarselConfig TarselConfig::load(const QString &iniPath)
             c.m_headers[i] = readHeaderLines(ini, headerKey);
     }
     c.quoteSources = readQuoteSources(ini, c.quoteSources);
+    readSources(ini, c);
     if (ini.contains(QStringLiteral("Database/Password")))
         c.databasePassword = ini.value(QStringLiteral("Database/Password")).toString().toUtf8();
     c.updatePublicKey = ini.value(QStringLiteral("Update/PublicKey")).toString().trimmed().toLatin1();

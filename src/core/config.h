@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -72,6 +73,15 @@ public:
     // Watch-list quote sources in the order they are tried ([Quotes] Sources).
     QList<QuoteSource> quoteSources{QuoteSource::Netease, QuoteSource::Sina, QuoteSource::Tencent};
 
+    // Panel kinds' sources in the order tried ([Sources] MarketData=eastmoney,netease, ...): the
+    // configured list, or the kind's default (living source first). Empty for an unknown kind.
+    QStringList sourceOrder(const QString &kind) const;
+    void setSourceOrder(const QString &kind, const QStringList &names);
+    // Least time between two requests to one living service ([Sources] MinIntervalMs=, or
+    // MinIntervalMs.<service>= for one); fallbackMs when neither is set.
+    int minIntervalMs(const QString &service, int fallbackMs) const;
+    void setMinIntervalMs(const QString &service, int ms); // empty service: every service
+
     QString serviceBase(Service s) const { return m_services[static_cast<size_t>(s)]; }
     void setServiceBase(Service s, const QString &base);
     // Whole header lines ("Name: value") sent with every request to the service ([Headers]).
@@ -84,7 +94,17 @@ public:
 private:
     std::array<QString, static_cast<size_t>(Service::Count)> m_services;
     std::array<QStringList, static_cast<size_t>(Service::Count)> m_headers;
+    QHash<QString, QStringList> m_sourceOrders; // only kinds set in tarsel.ini
+    QHash<QString, int> m_minIntervals;         // "" = every service
 };
+
+// Panel kinds with a source list, and their sources in the default order (living source first).
+struct SourceKindDefault {
+    const char *kind;    // [Sources] key
+    const char *sources; // comma-separated, lower case
+};
+const QList<SourceKindDefault> &SourceKindDefaults();
+QStringList DefaultSourceOrder(const QString &kind);
 
 const char *QuoteSourceKey(QuoteSource source); // "netease", "sina", "tencent"
 Service QuoteSourceService(QuoteSource source);

@@ -1,5 +1,7 @@
 #include "fetch_canceller.h"
 
+#include "service_gate.h"
+
 #include <curl/curl.h>
 
 namespace
@@ -14,9 +16,12 @@ FetchCanceller::~FetchCanceller() = default;
 void FetchCanceller::cancel()
 {
     m_cancelled.store(true, std::memory_order_release);
-    std::lock_guard lock(m_mutex);
-    if (m_multi)
-        curl_multi_wakeup(static_cast<CURLM *>(m_multi));
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_multi)
+            curl_multi_wakeup(static_cast<CURLM *>(m_multi));
+    }
+    ServiceGate::instance().WakeAll(); // a worker waiting for its turn at a service gives up
 }
 
 void FetchCanceller::attach(void *multiHandle)

@@ -25,6 +25,8 @@ std::vector<HealthRowText> DescribeFetchHealth(const std::vector<SlotHealth> &sl
     for (const SlotHealth &h : slots) {
         HealthRowText r;
         r.service = FetchSlotName(h.slot);
+        if (r.service.isEmpty())
+            continue; // a living slot the sources file does not use
         r.base = FetchSlotBase(h.slot);
         r.lastSuccess = h.lastSuccessMs ? HealthTimeText(*h.lastSuccessMs, nowMs) : kNone;
         r.lastFailure = h.lastFailureMs

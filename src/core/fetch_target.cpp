@@ -19,15 +19,15 @@ public:
         return book;
     }
 
-    void remember(Service s, const QString &address)
+    void remember(int slot, const QString &address)
     {
         std::lock_guard lock(m_mutex);
         if (m_services.size() >= kMaxEntries)
             m_services.clear();
-        m_services.insert(address, s);
+        m_services.insert(address, slot);
     }
 
-    std::optional<Service> find(const QString &address) const
+    std::optional<int> find(const QString &address) const
     {
         std::lock_guard lock(m_mutex);
         const auto it = m_services.constFind(address);
@@ -39,7 +39,51 @@ public:
 private:
     static constexpr qsizetype kMaxEntries = 4096;
     mutable std::mutex m_mutex;
-    QHash<QString, Service> m_services;
+    QHash<QString, int> m_services;
+};
+
+// Living services by slot, named as the sources file names them.
+class LivingSlots
+{
+public:
+    static LivingSlots &instance()
+    {
+        static LivingSlots slots;
+        return slots;
+    }
+
+    int name(const QString &name, const QString &base)
+    {
+        std::lock_guard lock(m_mutex);
+        qsizetype i = m_names.indexOf(name);
+        if (i < 0) {
+            if (m_names.size() >= kLivingSlots)
+                return kOtherSlot;
+            m_names.append(name);
+            m_bases.append(base);
+            i = m_names.size() - 1;
+        } else if (!base.isEmpty()) {
+            m_bases[i] = base;
+        }
+        return kFirstLivingSlot + int(i);
+    }
+
+    QString nameOf(int slot) const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_names.value(slot - kFirstLivingSlot);
+    }
+
+    QString baseOf(int slot) const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_bases.value(slot - kFirstLivingSlot);
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    QStringList m_names;
+    QStringList m_bases;
 };
 
 bool isPrefixAtBoundary(const QString &base, const QString &address)
@@ -56,14 +100,24 @@ bool isPrefixAtBoundary(const QString &base, const QString &address)
 
 void RememberServiceAddress(Service s, const QString &address)
 {
-    AddressBook::instance().remember(s, address);
+    AddressBook::instance().remember(int(s), address);
+}
+
+void RememberSlotAddress(int slot, const QString &address)
+{
+    AddressBook::instance().remember(slot, address.trimmed());
+}
+
+int NameLivingSlot(const QString &name, const QString &base)
+{
+    return LivingSlots::instance().name(name, base);
 }
 
 int FetchSlotOf(const QString &address)
 {
     const QString trimmed = address.trimmed();
     if (const auto s = AddressBook::instance().find(trimmed))
-        return int(*s);
+        return *s;
     int best = kOtherSlot;
     qsizetype bestLength = 0;
     bool tie = false;
@@ -91,7 +145,11 @@ QString FetchSlotName(int slot)
         return QStringLiteral("OwnService");
     case kPublicSiteSlot:
         return QStringLiteral("PublicSite");
+    case kOtherSlot:
+        return QStringLiteral("Other");
     default:
+        if (slot >= kFirstLivingSlot && slot < kFetchSlots)
+            return LivingSlots::instance().nameOf(slot); // "" while unnamed
         return QStringLiteral("Other");
     }
 }
@@ -105,6 +163,8 @@ QString FetchSlotBase(int slot)
         return c.ownServiceBase;
     if (slot == kPublicSiteSlot)
         return c.publicSiteRoot;
+    if (slot >= kFirstLivingSlot && slot < kFetchSlots)
+        return LivingSlots::instance().baseOf(slot);
     return QString();
 }
 

@@ -6,8 +6,21 @@
 #include <QStringList>
 
 // Every fetch is booked to one slot: a service of [Services], the own web service, the public web
-// site, or "other" (an address the user typed, a feed).
-enum : int { kOwnServiceSlot = int(Service::Count), kPublicSiteSlot, kOtherSlot, kFetchSlots };
+// site, "other" (an address the user typed, a feed), or a living service of the sources file.
+enum : int {
+    kOwnServiceSlot = int(Service::Count),
+    kPublicSiteSlot,
+    kOtherSlot,
+    kFirstLivingSlot,
+    kLivingSlots = 24,
+    kFetchSlots = kFirstLivingSlot + kLivingSlots
+};
+
+// The slot of the living service of that name, given one the first time it is named (base: its
+// first host, as the health window shows it). kOtherSlot when all living slots are taken.
+int NameLivingSlot(const QString &name, const QString &base = QString());
+// Notes that a living fetch of this address belongs to that slot.
+void RememberSlotAddress(int slot, const QString &address);
 
 // Notes that ServiceUrl built this address for s, so that a fetch of it is booked to s even when
 // several services share one base.

@@ -162,7 +162,7 @@ QByteArray headerName(const QByteArray &line)
 
 // Request headers: ours, then the service's configured lines, then the caller's line; a later
 // line replaces an earlier one of the same name.
-curl_slist *requestHeaders(int slot, const QString &extraHeader)
+curl_slist *requestHeaders(int slot, const QStringList &extraHeaders)
 {
     QList<QByteArray> lines{"Pragma: no-cache", "Cache-Control: no-cache"};
     auto put = [&lines](const QByteArray &line) {
@@ -174,7 +174,8 @@ curl_slist *requestHeaders(int slot, const QString &extraHeader)
     };
     for (const QString &line : FetchSlotHeaders(slot))
         put(line.trimmed().toUtf8());
-    put(extraHeader.trimmed().toUtf8());
+    for (const QString &line : extraHeaders)
+        put(line.trimmed().toUtf8());
     curl_slist *headers = nullptr;
     for (const QByteArray &line : lines)
         headers = curl_slist_append(headers, line.constData());
@@ -206,8 +207,8 @@ FetchOutcome outcomeOf(CURLcode code)
 thread_local FetchRecord tlsLastFetch;
 
 // Books one finished fetch to its service's health.
-void recordFetch(int slot, qint64 startMs, const QElapsedTimer &clock, const Transfer &t, CURLcode code,
-                 long status, bool aborted)
+FetchRecord recordFetch(int slot, qint64 startMs, const QElapsedTimer &clock, const Transfer &t,
+                        CURLcode code, long status, bool aborted)
 {
     FetchRecord r;
     r.slot = slot;
@@ -227,16 +228,20 @@ void recordFetch(int slot, qint64 startMs, const QElapsedTimer &clock, const Tra
         r.detail = curl_easy_strerror(code);
     FetchHealth::instance().Record(r);
     tlsLastFetch = r;
+    return r;
 }
 
 // Runs one GET on a multi handle so that the thread's canceller can wake and end it at once.
-bool perform(const QString &address, const QString &extraHeader, Transfer &transfer)
+bool perform(const QString &address, const QStringList &extraHeaders, Transfer &transfer,
+             FetchRecord *outcome = nullptr)
 {
     initCurlOnce();
     FetchCanceller &canceller = FetchCanceller::forCurrentThread();
     if (canceller.isCancelled()) {
         tlsLastFetch = FetchRecord{};
         tlsLastFetch.outcome = FetchOutcome::Aborted;
+        if (outcome)
+            outcome->outcome = FetchOutcome::Aborted;
         return false;
     }
 
@@ -250,7 +255,9 @@ bool perform(const QString &address, const QString &extraHeader, Transfer &trans
     if (!easy || !multi) {
         curl_easy_cleanup(easy);
         curl_multi_cleanup(multi);
-        recordFetch(slot, startMs, clock, transfer, CURLE_OUT_OF_MEMORY, 0, false);
+        const FetchRecord r = recordFetch(slot, startMs, clock, transfer, CURLE_OUT_OF_MEMORY, 0, false);
+        if (outcome)
+            *outcome = r;
         return false;
     }
 
@@ -277,7 +284,7 @@ bool perform(const QString &address, const QString &extraHeader, Transfer &trans
         std::min(gReceiveStallSeconds.load(), long(TarselConfig::current().receiveTimeoutSeconds)));
 
     // Always from the server, never from a cache on the way.
-    curl_slist *headers = requestHeaders(slot, extraHeader);
+    curl_slist *headers = requestHeaders(slot, extraHeaders);
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
 
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &onBody);
@@ -319,7 +326,9 @@ bool perform(const QString &address, const QString &extraHeader, Transfer &trans
     canceller.detach();
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-    recordFetch(slot, startMs, clock, transfer, result, status, aborted);
+    const FetchRecord record = recordFetch(slot, startMs, clock, transfer, result, status, aborted);
+    if (outcome)
+        *outcome = record;
     curl_multi_remove_handle(multi, easy);
     curl_easy_cleanup(easy);
     curl_multi_cleanup(multi);
@@ -340,9 +349,27 @@ QByteArray HttpGetBytes(const QString &address, const QString &extraHeader)
         body.append(data, qsizetype(n));
         return true;
     };
-    if (!perform(address, extraHeader, transfer))
+    if (!perform(address, QStringList{extraHeader}, transfer))
         return QByteArray();
     return body;
+}
+
+HttpReply HttpGet(const QString &address, const QStringList &headerLines)
+{
+    HttpReply reply;
+    Transfer transfer;
+    transfer.sink = [&reply](const char *data, size_t n) {
+        reply.body.append(data, qsizetype(n));
+        return true;
+    };
+    FetchRecord record;
+    perform(address, headerLines, transfer, &record);
+    reply.outcome = record.outcome;
+    reply.httpStatus = record.httpStatus;
+    reply.detail = record.detail;
+    if (reply.outcome != FetchOutcome::Answered)
+        reply.body.clear();
+    return reply;
 }
 
 QString HttpGetText(const QString &address, const QString &extraHeader)
@@ -371,7 +398,7 @@ bool DownloadFile(const QString &address, const QString &filePath)
     Transfer transfer;
     transfer.limit = kMaxFileBytes;
     transfer.sink = [&file](const char *data, size_t n) { return file.write(data, qint64(n)) == qint64(n); };
-    const bool ok = perform(address, QString(), transfer);
+    const bool ok = perform(address, QStringList(), transfer);
     file.close();
     return ok && file.error() == QFile::NoError;
 }

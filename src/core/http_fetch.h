@@ -3,6 +3,7 @@
 #include "fetch_health.h"
 
 #include <QString>
+#include <QStringList>
 
 // The user agent that every text fetch and download sends.
 extern const char *const kTarselUserAgent;
@@ -17,6 +18,17 @@ QString HttpGetText(const QString &address, const QString &extraHeader = QString
 // As HttpGetText, but the body's bytes as they arrived (after content decoding): pictures, and
 // replies whose exact bytes matter, such as signed ones. Empty on any failure.
 QByteArray HttpGetBytes(const QString &address, const QString &extraHeader = QString());
+
+// How one fetch ended, with the body when it answered with a status below 400.
+struct HttpReply {
+    QByteArray body; // empty unless outcome is Answered
+    FetchOutcome outcome = FetchOutcome::Other;
+    int httpStatus = 0;
+    const char *detail = nullptr;
+};
+// As HttpGetBytes, with several header lines, saying why a fetch failed; a status of 400 or more
+// is a failure here.
+HttpReply HttpGet(const QString &address, const QStringList &headerLines);
 
 // Fetches the address into the file (created or truncated); true when the whole body arrived.
 // A failed download (no connection, time-out, over 1 GiB, aborted) leaves an empty or partial

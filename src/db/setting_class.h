@@ -5,7 +5,8 @@
 namespace SettingClass
 {
 enum Value : int {
-    ExpertFlag = -1, // one row per expert of the live-news panel: Name = expert, Width 1 = subscribed
+    ExpertFlag = -1,     // one row per expert of the live-news panel: Name = expert, Width 1 = subscribed
+    SourceAnswered = -2, // one row per panel kind: Name = "<kind>=<source that answered last>"
 
     LeftPaneWidth = 20,  // pixels; update only
     TrayIconShown = 21,  // 1 yes, 0 no; update only

@@ -104,3 +104,9 @@ void PostDataRow(const QPointer<QObject> &panel, int kind, std::unique_ptr<TData
     if (schedule)
         scheduleDelivery();
 }
+
+void PostSourceFailure(const QPointer<QObject> &panel, qint32 request, const QString &text)
+{
+    PostDataRow(panel, kSourceFailureKind,
+                DataRowOf({QString(), QString(), QString(), QString(), QString(), text}, request));
+}

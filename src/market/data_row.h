@@ -19,6 +19,12 @@ std::unique_ptr<TDataRow> DataRowOf(const QStringList &fields, qint32 request);
 // How many fields the panel shows for a kind: 9, 10 for kinds 9 and 10, 12 for kind 11.
 int DataRowFieldCount(int kind);
 
+// The kind of the row that says every source of the query failed: Col6 (the long column) is the
+// failure line's text
+// ("数据源无响应: eastmoney (HTTP 403), netease (拒绝连接)"), after the rows that came before it.
+constexpr int kSourceFailureKind = 99;
+void PostSourceFailure(const QPointer<QObject> &panel, qint32 request, const QString &text);
+
 // Hands the row to the panel on the user-interface thread, in the order posted; a panel that is
 // gone by then gets nothing. Safe from any thread. Rows are handed over a few milliseconds' worth
 // at a time, so a long list never holds the window up.

@@ -5,6 +5,7 @@
 #include "http_fetch.h"
 #include "list_layout.h"
 #include "margin_list.h"
+#include "market_living.h"
 #include "pool_card.h"
 #include "seat_list.h"
 #include "trade_list.h"
@@ -14,19 +15,26 @@
 namespace
 {
 
-// Fetches and reads one list; a failed fetch, or a reply that read() does not take for an answer,
-// is a failure with its reason.
+// One list of a Part's service; a failed fetch, or a reply that read() does not take for an
+// answer, is a failure with its reason.
 SourceLines fetchLines(const QString &address,
                        const std::function<QStringList(const QString &, bool *)> &read)
 {
-    const QString body = HttpGetText(address);
-    if (const QString failure = LastFetchFailure(); !failure.isEmpty())
-        return SourceLines::Failed(failure);
-    bool answered = false;
-    QStringList lines = read(body, &answered);
-    if (!answered)
-        return SourceLines::Failed(body.trimmed().isEmpty() ? QStringLiteral("空回复")
-                                                            : QStringLiteral("回复无法识别"));
+    QStringList lines;
+    const SourceAnswer got =
+        FetchPartLines(address, read, [&lines](const QStringList &batch) { lines += batch; });
+    if (!got.answered)
+        return SourceLines::Failed(got.why);
+    return lines;
+}
+
+// Collects every batch of a kind's fetch; when all its sources failed, which and why.
+SourceLines collectLines(const std::function<bool(const LinesBatch &, QList<SourceFailure> *)> &fetch)
+{
+    QStringList lines;
+    QList<SourceFailure> failures;
+    if (!fetch([&lines](const QStringList &batch) { lines += batch; }, &failures))
+        return SourceLines::Failed(SourceFailuresText(failures));
     return lines;
 }
 
@@ -48,21 +56,26 @@ SearchSources DefaultSearchSources()
             return SourceReply::Failed(failure);
         return body;
     };
+    // The market steps ask their kinds' sources in order, the data centre first by default; when
+    // every source failed, the step says which were asked and why.
     s.tradeList = [](int kind, const QString &query) {
-        return fetchLines(TradeListAddress(kind, query), [kind](const QString &body, bool *answered) {
-            return ReadTradeList(kind, body, answered);
+        return collectLines([&](const LinesBatch &batch, QList<SourceFailure> *failures) {
+            return FetchTradeLines(kind, query, batch, nullptr, failures);
         });
     };
     s.stockMargin = [](const QString &code) {
-        // A page is an answer when it came; one without rows is a stock without margin trading.
-        return fetchLines(StockMarginAddress(code), [](const QString &body, bool *answered) {
-            *answered = !body.trimmed().isEmpty();
-            return ReadStockMargin(body);
+        return collectLines([&](const LinesBatch &batch, QList<SourceFailure> *failures) {
+            return FetchStockMarginLines(code, batch, nullptr, failures);
         });
     };
     s.seatList = [](const QString &group, const QString &side, int days) {
-        return fetchLines(SeatListAddress(group, side, days), [group](const QString &body, bool *answered) {
-            return ReadSeatList(group, body, answered);
+        if (group != QLatin1String("jgzz")) // no living source for the hot-money group
+            return fetchLines(
+                SeatListAddress(group, side, days),
+                [group](const QString &body, bool *answered) { return ReadSeatList(group, body, answered); });
+        return collectLines([&](const LinesBatch &batch, QList<SourceFailure> *failures) {
+            return FetchInstitutionSeatLines(side == QLatin1String("buy") ? 1 : 2, days, batch, nullptr,
+                                             failures);
         });
     };
     s.titleRow = [](int cls) { return TitleRowHtml(cls); };

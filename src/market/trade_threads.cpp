@@ -5,6 +5,7 @@
 #include "finance_table.h"
 #include "http_fetch.h"
 #include "margin_list.h"
+#include "market_living.h"
 #include "seat_list.h"
 #include "trade_list.h"
 #include "trade_ranking.h"
@@ -36,6 +37,18 @@ void postRows(const QPointer<QObject> &panel, qint32 request, int kind, const QL
     }
 }
 
+// Lines as they arrive from a query's sources; when every source failed, the panel says so.
+void postFromSources(const QPointer<QObject> &panel, qint32 request, int kind, int count,
+                     const TWorkerThread &worker,
+                     const std::function<bool(const LinesBatch &, QList<SourceFailure> *)> &fetch)
+{
+    QList<SourceFailure> failures;
+    const bool answered = fetch(
+        [&](const QStringList &lines) { postLines(panel, request, kind, lines, count, worker); }, &failures);
+    if (!answered && !worker.Terminated())
+        PostSourceFailure(panel, request, SourceFailuresText(failures));
+}
+
 } // namespace
 
 TTradeThread::TTradeThread(QObject *panel, qint32 request, const QString &query, int index)
@@ -46,7 +59,10 @@ TTradeThread::TTradeThread(QObject *panel, qint32 request, const QString &query,
 void TTradeThread::Execute()
 {
     const int kind = FIndex == 1 ? 9 : FIndex == 3 ? 10 : 11;
-    postLines(m_panel, m_request, kind, FetchTradeList(FIndex, FCode), FIndex == 2 ? 12 : 10, *this);
+    postFromSources(m_panel, m_request, kind, FIndex == 2 ? 12 : 10, *this,
+                    [this](const LinesBatch &batch, QList<SourceFailure> *failures) {
+                        return FetchTradeLines(FIndex, FCode, batch, &TerminateFlag(), failures);
+                    });
 }
 
 TTradeSearchThread::TTradeSearchThread(QObject *panel, qint32 request, int buy, int index)
@@ -56,13 +72,15 @@ TTradeSearchThread::TTradeSearchThread(QObject *panel, qint32 request, int buy, 
 
 void TTradeSearchThread::Execute()
 {
+    // Institutions from the Seats sources; the hot-money group has no living source.
+    postFromSources(m_panel, m_request, FBuy, 9, *this,
+                    [this](const LinesBatch &batch, QList<SourceFailure> *failures) {
+                        return FetchInstitutionSeatLines(FBuy, FIndex, batch, &TerminateFlag(), failures);
+                    });
+    if (Terminated())
+        return;
     const QString side = FBuy == 1 ? QStringLiteral("buy") : QStringLiteral("sell");
-    for (const char *group : {"jgzz", "gsdzz"}) {
-        if (Terminated())
-            return;
-        postLines(m_panel, m_request, FBuy, FetchSeatList(QString::fromLatin1(group), side, FIndex), 9,
-                  *this);
-    }
+    postLines(m_panel, m_request, FBuy, FetchSeatList(QStringLiteral("gsdzz"), side, FIndex), 9, *this);
 }
 
 TTradeStockThread::TTradeStockThread(QObject *panel, qint32 request, int buy, int index)
@@ -93,7 +111,10 @@ TFinance2Thread::TFinance2Thread(QObject *panel, qint32 request, const QString &
 
 void TFinance2Thread::Execute()
 {
-    postLines(m_panel, m_request, FIndex, FetchStockMargin(FCode), 6, *this);
+    postFromSources(m_panel, m_request, FIndex, 6, *this,
+                    [this](const LinesBatch &batch, QList<SourceFailure> *failures) {
+                        return FetchStockMarginLines(FCode, batch, &TerminateFlag(), failures);
+                    });
 }
 
 TDepartmentThread::TDepartmentThread(QObject *panel, qint32 request, const QString &branch)

@@ -31,24 +31,45 @@ QuoteStep ParseQuoteSource(QuoteSource source, const QString &body, const QStrin
     return {};
 }
 
-QuoteSourceChooser::QuoteSourceChooser(QList<QuoteSource> sources) : m_sources(std::move(sources))
+namespace
 {
-    if (m_sources.isEmpty())
-        m_sources = {QuoteSource::Netease};
+
+QStringList sourceKeys(const QList<QuoteSource> &sources)
+{
+    QStringList keys;
+    for (QuoteSource s : sources)
+        keys.append(QLatin1String(QuoteSourceKey(s)));
+    if (keys.isEmpty())
+        keys.append(QLatin1String(QuoteSourceKey(QuoteSource::Netease)));
+    return keys;
 }
+
+QuoteSource sourceOfKey(const QString &key)
+{
+    for (QuoteSource s : {QuoteSource::Netease, QuoteSource::Sina, QuoteSource::Tencent})
+        if (key == QLatin1String(QuoteSourceKey(s)))
+            return s;
+    return QuoteSource::Netease;
+}
+
+} // namespace
+
+QuoteSourceChooser::QuoteSourceChooser(const QList<QuoteSource> &sources) : m_chooser(sourceKeys(sources)) {}
 
 QList<QuoteSource> QuoteSourceChooser::CycleOrder() const
 {
     QList<QuoteSource> order;
-    order.reserve(m_sources.size());
-    for (qsizetype i = 0; i < m_sources.size(); ++i)
-        order.append(m_sources.at((m_current + i) % m_sources.size()));
+    for (const QString &key : m_chooser.CycleOrder())
+        order.append(sourceOfKey(key));
     return order;
 }
 
 void QuoteSourceChooser::Answered(QuoteSource source)
 {
-    const qsizetype i = m_sources.indexOf(source);
-    if (i >= 0)
-        m_current = i;
+    m_chooser.Answered(QLatin1String(QuoteSourceKey(source)));
+}
+
+QuoteSource QuoteSourceChooser::Current() const
+{
+    return sourceOfKey(m_chooser.Current());
 }

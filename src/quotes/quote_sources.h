@@ -2,6 +2,7 @@
 
 #include "config.h"
 #include "quote_row.h"
+#include "source_chooser.h"
 
 #include <QList>
 #include <QStringList>
@@ -12,18 +13,17 @@ QString QuoteSourceAddress(QuoteSource source, const QStringList &watchCodes);
 // One source's reply read into rows for the stocks of that watch list.
 QuoteStep ParseQuoteSource(QuoteSource source, const QString &body, const QStringList &watchCodes);
 
-// Which source the watch list asks: the one that answered last first, then the others in their
-// configured order after it (wrapping), each once a cycle. A source that answers is kept.
+// Which source the watch list asks: the panel kinds' chooser over [Quotes] Sources, each once a
+// cycle. A source that answers is kept for the run (the quote sources are not remembered).
 class QuoteSourceChooser
 {
 public:
-    explicit QuoteSourceChooser(QList<QuoteSource> sources);
+    explicit QuoteSourceChooser(const QList<QuoteSource> &sources);
 
     QList<QuoteSource> CycleOrder() const;
     void Answered(QuoteSource source);
-    QuoteSource Current() const { return m_sources.at(m_current); }
+    QuoteSource Current() const;
 
 private:
-    QList<QuoteSource> m_sources;
-    qsizetype m_current = 0;
+    SourceChooser m_chooser;
 };

@@ -16,6 +16,8 @@ private Q_SLOTS:
     void headers();
     void quoteSources_data();
     void quoteSources();
+    void panelSources_data();
+    void panelSources();
     void feedItemsKept_data();
     void feedItemsKept();
 };
@@ -148,6 +150,46 @@ void TestConfig::quoteSources()
     for (QuoteSource s : loadText(ini).quoteSources)
         names << QLatin1String(QuoteSourceKey(s));
     QCOMPARE(names, sources);
+}
+
+void TestConfig::panelSources_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QStringList>("marketData");
+    QTest::addColumn<QStringList>("seats");
+    QTest::addColumn<int>("datacenterMs");
+    QTest::addColumn<int>("otherMs");
+    const QStringList market{"eastmoney", "netease"};
+    const QStringList seats{"eastmoney", "ifeng"};
+    QTest::newRow("defaults: the living source first")
+        << QByteArray("[Web]\n") << market << seats << 1000 << 1000;
+    QTest::newRow("the Part's source first again")
+        << QByteArray("[Sources]\nMarketData=netease,eastmoney\nSeats=ifeng\n")
+        << QStringList{"netease", "eastmoney"} << QStringList{"ifeng"} << 1000 << 1000;
+    QTest::newRow("unknown names dropped, case and repeats folded")
+        << QByteArray("[Sources]\nMarketData=NetEase, sina, netease\n") << QStringList{"netease"} << seats
+        << 1000 << 1000;
+    QTest::newRow("empty or nothing known means the default")
+        << QByteArray("[Sources]\nMarketData=\nSeats=yahoo\n") << market << seats << 1000 << 1000;
+    QTest::newRow("spacing for all and for one service")
+        << QByteArray("[Sources]\nMinIntervalMs=2500\nMinIntervalMs.EastmoneyDatacenter=1500\n") << market
+        << seats << 1500 << 2500;
+    QTest::newRow("a spacing that is no number is ignored")
+        << QByteArray("[Sources]\nMinIntervalMs=soon\nMinIntervalMs.EastmoneyDatacenter=-5\n") << market
+        << seats << 1000 << 1000;
+}
+
+void TestConfig::panelSources()
+{
+    QFETCH(QByteArray, ini);
+    const TarselConfig c = loadText(ini);
+    QTEST(c.sourceOrder("MarketData"), "marketData");
+    QTEST(c.sourceOrder("Seats"), "seats");
+    QTEST(c.minIntervalMs("EastmoneyDatacenter", 1000), "datacenterMs");
+    QTEST(c.minIntervalMs("EastmoneyPush2", 1000), "otherMs");
+    QCOMPARE(c.sourceOrder("NoSuchKind"), QStringList{});
+    // [Quotes] Sources is not a panel kind's list and stays as it was.
+    QCOMPARE(c.quoteSources.size(), 3);
 }
 
 void TestConfig::feedItemsKept_data()

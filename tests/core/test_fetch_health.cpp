@@ -253,7 +253,7 @@ void TestFetchHealth::eightThreadsWhileTheWindowReads()
     while (done.load() < kThreads) {
         const auto rows =
             DescribeFetchHealth(FetchHealth::instance().Snapshot(), QDateTime::currentMSecsSinceEpoch());
-        QCOMPARE(int(rows.size()), int(kFetchSlots));
+        QCOMPARE(int(rows.size()), int(kFirstLivingSlot)); // no living service is named here
         FailingServicesText(FetchHealth::instance().FailingSlots());
         ++reads;
     }

@@ -4,6 +4,7 @@
 #include "data_test_support.h"
 #include "finance_table.h"
 #include "fixture_server.h"
+#include "living_sources.h"
 #include "messages.h"
 #include "trade_list.h"
 #include "trade_threads.h"
@@ -54,8 +55,9 @@ FixtureReply reply(const QString &fixture)
 
 QByteArray seatTarget(const char *group, const char *side, int days)
 {
-    return QByteArray("/stock/longhubang/") + group + "_ajax.php?callback=jsonp1342538668547&_=1342538668546&type=" +
-           side + "&day=" + QByteArray::number(days);
+    return QByteArray("/stock/longhubang/") + group +
+           "_ajax.php?callback=jsonp1342538668547&_=1342538668546&type=" + side +
+           "&day=" + QByteArray::number(days);
 }
 
 } // namespace
@@ -77,6 +79,8 @@ private Q_SLOTS:
     void branchHistoryAsksByNameAndListsRows();
     void emptyRepliesPostNothing();
     void goneReceiverGetsNothing();
+    void livingSourceFirst_data();
+    void livingSourceFirst();
 
 private:
     std::unique_ptr<FixtureServer> m_srv;
@@ -90,12 +94,20 @@ void TestDataThreads::init()
     TarselConfig c;
     for (Service s : {Service::NeteaseMarketData, Service::Ifeng, Service::Jqka10, Service::Hexun})
         c.setServiceBase(s, m_srv->baseUrl());
+    // The Parts' services first: their requests go out exactly as they always did.
+    c.setSourceOrder("MarketData", {"netease", "eastmoney"});
+    c.setSourceOrder("Seats", {"ifeng", "eastmoney"});
+    c.setSourceOrder("Margin", {"10jqka", "eastmoney"});
+    c.setMinIntervalMs(QString(), 0);
     TarselConfig::install(c);
+    // Where a Part's service fails, the data centre is asked next: here, never the real one.
+    QVERIFY(PointDataCentreAt(m_srv->baseUrl()));
     m_sink = std::make_unique<Sink>();
 }
 
 void TestDataThreads::cleanup()
 {
+    UseBundledSources();
     m_sink.reset();
     m_srv.reset();
 }
@@ -107,16 +119,21 @@ void TestDataThreads::tradeLists_data()
     QTest::addColumn<QString>("fixture");
     QTest::addColumn<QStringList>("rows");
     QTest::newRow("dragon-tiger posts 9")
-        << 1 << "/hs/marketdata/service/lhb.php" << "netease_data/lhb.js"
-        << QStringList{"9/5/600000|浦发银行|2012-07-16|9.35|10.00|日涨幅偏离值达7%的证券|1235|12.5|56789|买入",
-                       "9/5/000001|平安银行|2012-07-15|15.2|-10.00|日跌幅偏离值达7%的证券|1235|3|0|卖出",
-                       "9/5/600036|招商银行|2012-07-14|11.02|0.00|连续三个交易日|0||3"};
+        << 1 << "/hs/marketdata/service/lhb.php"
+        << "netease_data/lhb.js"
+        << QStringList{
+               "9/5/600000|浦发银行|2012-07-16|9.35|10.00|日涨幅偏离值达7%的证券|1235|12.5|56789|买入",
+               "9/5/000001|平安银行|2012-07-15|15.2|-10.00|日跌幅偏离值达7%的证券|1235|3|0|卖出",
+               "9/5/600036|招商银行|2012-07-14|11.02|0.00|连续三个交易日|0||3"};
     QTest::newRow("insider trades post 11 with twelve columns")
-        << 2 << "/hs/marketdata/service/nbjy.php" << "netease_data/nbjy.js"
-        << QStringList{"11/5/600519|贵州茅台|2012-07-10|张三|1501|201.46|302190|竞价交易|12000|本人|董事|2012-07-12",
-                       "11/5/000002|万科A|2012-07-09|李四|-200|8.50|-1700|竞价交易|800|配偶|监事|2012-07-11"};
+        << 2 << "/hs/marketdata/service/nbjy.php"
+        << "netease_data/nbjy.js"
+        << QStringList{
+               "11/5/600519|贵州茅台|2012-07-10|张三|1501|201.46|302190|竞价交易|12000|本人|董事|2012-07-12",
+               "11/5/000002|万科A|2012-07-09|李四|-200|8.50|-1700|竞价交易|800|配偶|监事|2012-07-11"};
     QTest::newRow("block trades post 10")
-        << 3 << "/hs/marketdata/service/dzjy.php" << "netease_data/dzjy.js"
+        << 3 << "/hs/marketdata/service/dzjy.php"
+        << "netease_data/dzjy.js"
         << QStringList{"10/5/601318|中国平安|2012-07-16|300001|35.13|36.00|-2.40|1053.75|"
                        "中信证券股份有限公司上海溧阳路证券营业部|机构专用"};
 }
@@ -134,8 +151,9 @@ void TestDataThreads::tradeLists()
     QCOMPARE(m_sink->got, rows);
     const QStringList targets = targetsOf(*m_srv);
     QCOMPARE(targets.size(), 1);
-    QVERIFY2(targets.at(0).startsWith(path + "?host=" + path + "&page=0&query=start:2012-07-14;end:2012-07-16&"),
-             qPrintable(targets.at(0)));
+    QVERIFY2(
+        targets.at(0).startsWith(path + "?host=" + path + "&page=0&query=start:2012-07-14;end:2012-07-16&"),
+        qPrintable(targets.at(0)));
 }
 
 void TestDataThreads::seatsOfBothGroups_data()
@@ -143,12 +161,14 @@ void TestDataThreads::seatsOfBothGroups_data()
     QTest::addColumn<int>("buy");
     QTest::addColumn<QStringList>("rows");
     QTest::newRow("buy side") << 1
-                              << QStringList{"1/2/2012-07-16|600000|浦发银行|9.35|5012.3|0|5012.3|2.15|机构",
-                                             "1/2/2012-07-13|000001|平安银行|15.2|812|12|800|-1.2|机构",
-                                             "1/2/2012-07-15|002230|科大讯飞|25.1|3001|100|2901|10.01|敢死队"};
+                              << QStringList{
+                                     "1/2/2012-07-16|600000|浦发银行|9.35|5012.3|0|5012.3|2.15|机构",
+                                     "1/2/2012-07-13|000001|平安银行|15.2|812|12|800|-1.2|机构",
+                                     "1/2/2012-07-15|002230|科大讯飞|25.1|3001|100|2901|10.01|敢死队"};
     QTest::newRow("sell side") << 2
-                               << QStringList{"2/2/2012-07-12|600519|贵州茅台|210|0|9000|-9000|-3.2|机构",
-                                              "2/2/2012-07-16|300059|东方财富|12.3|10|2100|-2090|-9.98|敢死队"};
+                               << QStringList{
+                                      "2/2/2012-07-12|600519|贵州茅台|210|0|9000|-9000|-3.2|机构",
+                                      "2/2/2012-07-16|300059|东方财富|12.3|10|2100|-2090|-9.98|敢死队"};
 }
 
 void TestDataThreads::seatsOfBothGroups()
@@ -157,8 +177,9 @@ void TestDataThreads::seatsOfBothGroups()
     QFETCH(QStringList, rows);
     for (const char *group : {"jgzz", "gsdzz"})
         for (const char *side : {"buy", "sell"})
-            m_srv->route(seatTarget(group, side, 10),
-                         reply(QStringLiteral("ifeng/%1_%2.js").arg(QLatin1String(group), QLatin1String(side))));
+            m_srv->route(
+                seatTarget(group, side, 10),
+                reply(QStringLiteral("ifeng/%1_%2.js").arg(QLatin1String(group), QLatin1String(side))));
     StartOneShot<TTradeSearchThread>(m_sink.get(), 2, buy, 10);
     QTRY_COMPARE(m_sink->got.size(), rows.size());
     QCOMPARE(m_sink->got, rows);
@@ -173,15 +194,17 @@ void TestDataThreads::rankings_data()
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("target");
     QTest::addColumn<QStringList>("rows");
-    QTest::newRow("stocks of the quarter") << -1 << 4 << "/SelfRanking.aspx"
-                                           << QStringList{"4/3/1|600036|招商银行|9|1|2|3"};
+    QTest::newRow("stocks of the quarter")
+        << -1 << 4 << "/SelfRanking.aspx" << QStringList{"4/3/1|600036|招商银行|9|1|2|3"};
     // The branch name is cut to 50 bytes in GBK.
     QTest::newRow("branches by activity, month")
         << 0 << 6 << "/agencyRanking.aspx?order=0"
-        << QStringList{"6/3/1|华泰证券股份有限公司深圳益田路荣超商务中心证券营业|31|52000|48000|4000|80000123",
-                       "6/3/2|中信证券股份有限公司上海溧阳路证券营业部|22|31000|20000|11000|80000456"};
-    QTest::newRow("branches by capital, year") << 1 << 8 << "/agencyRanking.aspx?order=1"
-                                               << QStringList{"8/3/1|中国银河证券股份有限公司绍兴证券营业部|99|7|8|9|80000999"};
+        << QStringList{
+               "6/3/1|华泰证券股份有限公司深圳益田路荣超商务中心证券营业|31|52000|48000|4000|80000123",
+               "6/3/2|中信证券股份有限公司上海溧阳路证券营业部|22|31000|20000|11000|80000456"};
+    QTest::newRow("branches by capital, year")
+        << 1 << 8 << "/agencyRanking.aspx?order=1"
+        << QStringList{"8/3/1|中国银河证券股份有限公司绍兴证券营业部|99|7|8|9|80000999"};
 }
 
 void TestDataThreads::rankings()
@@ -200,7 +223,8 @@ void TestDataThreads::rankings()
 
 void TestDataThreads::marginOfOneDay()
 {
-    m_srv->route("//datacenter/Trade/Profit/?stype=time&starttime=2012-07-16", reply("10jqka/margin_day.html"));
+    m_srv->route("//datacenter/Trade/Profit/?stype=time&starttime=2012-07-16",
+                 reply("10jqka/margin_day.html"));
     StartOneShot<TFinanceThread>(m_sink.get(), 8, FinanceDayAddress(QDate(2012, 7, 16)));
     QTRY_COMPARE(m_sink->got.size(), 3);
     QCOMPARE(m_sink->got, QStringList({"12/8/000001|平安银行|52.1|3.2|2.9|1.1|5000|800|700",
@@ -216,8 +240,10 @@ void TestDataThreads::marginHistoryPostsTheKindPassedIn()
         m_sink->got.clear();
         StartOneShot<TFinance2Thread>(m_sink.get(), kind, QStringLiteral("600000"), kind);
         QTRY_COMPARE(m_sink->got.size(), 3);
-        QCOMPARE(m_sink->got.at(0), QStringLiteral("%1/%1/2012-07-16|2735.12|310.5|298.1|12000|3000").arg(kind));
-        QCOMPARE(m_sink->got.at(2), QStringLiteral("%1/%1/2012-07-12|2744.12|350.2|322|10500|2100").arg(kind));
+        QCOMPARE(m_sink->got.at(0),
+                 QStringLiteral("%1/%1/2012-07-16|2735.12|310.5|298.1|12000|3000").arg(kind));
+        QCOMPARE(m_sink->got.at(2),
+                 QStringLiteral("%1/%1/2012-07-12|2744.12|350.2|322|10500|2100").arg(kind));
     }
 }
 
@@ -250,7 +276,8 @@ void TestDataThreads::emptyRepliesPostNothing()
 
 void TestDataThreads::goneReceiverGetsNothing()
 {
-    m_srv->route("/SelfRanking.aspx", FixtureReply{.body = fixtureBytes("hexun/self_ranking.html"), .delayMs = 200});
+    m_srv->route("/SelfRanking.aspx",
+                 FixtureReply{.body = fixtureBytes("hexun/self_ranking.html"), .delayMs = 200});
     auto *gone = new Sink;
     QPointer<TTradeStockThread> w = StartOneShot<TTradeStockThread>(gone, 1, -1, 3);
     delete gone;
@@ -265,6 +292,69 @@ void TestDataThreads::goneReceiverGetsNothing()
     QTRY_VERIFY_WITH_TIMEOUT(again.isNull(), 10000);
     QCoreApplication::processEvents();
     QVERIFY(!next->got.isEmpty());
+}
+
+void TestDataThreads::livingSourceFirst_data()
+{
+    QTest::addColumn<bool>("livingAnswers");
+    QTest::addColumn<bool>("partAnswers");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QStringList>("targets");
+    const QString page = QStringLiteral(
+        "/api/data/v1/get?reportName=RPT_DAILYBILLBOARD_DETAILSNEW&columns=SECURITY_CODE,SECURITY_NAME_ABBR,"
+        "TRADE_DATE,CLOSE_PRICE,CHANGE_RATE,EXPLANATION,TURNOVERRATE,ACCUM_AMOUNT,EXPLAIN,BILLBOARD_NET_AMT,"
+        "BILLBOARD_BUY_AMT,BILLBOARD_SELL_AMT&filter=(TRADE_DATE%3E='2026-09-01')(TRADE_DATE%3C='2026-09-24')"
+        "&pageNumber=%1&pageSize=500&sortColumns=TRADE_DATE,SECURITY_CODE&sortTypes=-1,1&source=WEB&client="
+        "WEB");
+    const QStringList living{
+        "9/5/000504|南华生物|2026-09-24|13.73|7.60|日振幅值达到15%的前5只证券||35.00|152509|"
+        "2家机构买入，成功率42.58%",
+        "9/5/200505|京粮B|2026-09-24|||B股", "9/5/600000|浦发银行|2026-09-24|10.50|||||2500"};
+    // The reply says three pages: each is asked for, its rows listed as it arrives.
+    QTest::newRow("the data centre answers")
+        << true << false << living + living + living
+        << QStringList{"dc " + page.arg(1), "dc " + page.arg(2), "dc " + page.arg(3)};
+    QTest::newRow("a dead data centre falls through to NetEase")
+        << false << true
+        << QStringList{"9/5/"
+                       "600000|浦发银行|2012-07-16|9.35|10.00|日涨幅偏离值达7%的证券|1235|12.5|56789|买入",
+                       "9/5/000001|平安银行|2012-07-15|15.2|-10.00|日跌幅偏离值达7%的证券|1235|3|0|卖出",
+                       "9/5/600036|招商银行|2012-07-14|11.02|0.00|连续三个交易日|0||3"}
+        << QStringList{"dc " + page.arg(1), "part /hs/marketdata/service/lhb.php"};
+    QTest::newRow("every source failing says so in one row")
+        << false << false << QStringList{"99/5/|||||数据源无响应: eastmoney (HTTP 404), netease (HTTP 404)"}
+        << QStringList{"dc " + page.arg(1), "part /hs/marketdata/service/lhb.php"};
+}
+
+void TestDataThreads::livingSourceFirst()
+{
+    QFETCH(bool, livingAnswers);
+    QFETCH(bool, partAnswers);
+    FixtureServer dc;
+    QVERIFY(dc.start());
+    TarselConfig c;
+    c.setServiceBase(Service::NeteaseMarketData, m_srv->baseUrl());
+    c.setMinIntervalMs(QString(), 0);
+    TarselConfig::install(c); // a fresh configuration: the living source first
+    // The user's copy of the sources file points the data centre at the fixture server.
+    QVERIFY(PointDataCentreAt(dc.baseUrl()));
+    if (livingAnswers)
+        dc.route("/api/data/v1/get", reply("eastmoney_datacenter/billboard.json"));
+    if (partAnswers)
+        m_srv->route("/hs/marketdata/service/lhb.php", reply("netease_data/lhb.js"));
+
+    StartOneShot<TTradeThread>(m_sink.get(), 5, TradeQueryByDates(QDate(2026, 9, 1), QDate(2026, 9, 24)), 1);
+    QFETCH(QStringList, rows);
+    QTRY_COMPARE(m_sink->got.size(), rows.size());
+    QCOMPARE(m_sink->got, rows);
+    QStringList targets;
+    for (const RecordedRequest &r : dc.requests())
+        targets << QString("dc " + QString::fromUtf8(r.target));
+    for (const QString &t : targetsOf(*m_srv))
+        targets << QString("part " + t.section(QLatin1Char('?'), 0, 0));
+    QTEST(targets, "targets");
+    for (const RecordedRequest &r : dc.requests())
+        QCOMPARE(r.header("Referer"), QByteArray("https://data.eastmoney.com/"));
 }
 
 QTEST_GUILESS_MAIN(TestDataThreads)

@@ -9,6 +9,7 @@
 #include "frame_data.h"
 #include "messages.h"
 #include "shell.h"
+#include "source_failure_line.h"
 #include "text_codec.h"
 #include "web_test_support.h"
 
@@ -76,6 +77,7 @@ private Q_SLOTS:
     void manyRowsAllShownInBatches();
     void sortedListsKeepOrderAcrossSlices();
     void withoutStoreNoRows();
+    void everySourceFailingShowsOneLineInsteadOfRows();
 
 private:
     void open();
@@ -102,7 +104,14 @@ void TestFrameData::init()
     for (Service s : {Service::NeteaseMarketData, Service::Ifeng, Service::Jqka10, Service::Hexun})
         c.setServiceBase(s, m_srv->baseUrl());
     c.ownServiceBase = m_srv->baseUrl() + QStringLiteral("/1/");
+    // The Parts' services first, as the lists here are theirs; the data centre is asked next, on
+    // the fixture server too.
+    c.setSourceOrder("MarketData", {"netease", "eastmoney"});
+    c.setSourceOrder("Seats", {"ifeng", "eastmoney"});
+    c.setSourceOrder("Margin", {"10jqka", "eastmoney"});
+    c.setMinIntervalMs(QString(), 0);
     TarselConfig::install(c);
+    QVERIFY(PointDataCentreAt(m_srv->baseUrl()));
     for (const char *group : {"jgzz", "gsdzz"})
         for (const char *side : {"buy", "sell"})
             m_srv->route(
@@ -125,6 +134,7 @@ void TestFrameData::cleanup()
     m_frame = nullptr;
     m_store.reset();
     m_srv.reset();
+    UseBundledSources();
 }
 
 void TestFrameData::open()
@@ -409,6 +419,48 @@ void TestFrameData::withoutStoreNoRows()
     m_frame->sPageControl2->setCurrentIndex(TFrameData::BranchPage);
     m_frame->sEdit1->setText(QStringLiteral("国信"));
     QCOMPARE(m_frame->sListBox1->count(), 0);
+}
+
+void TestFrameData::everySourceFailingShowsOneLineInsteadOfRows()
+{
+    open();
+    QVERIFY(WaitUntil([&] { return upper()->topLevelItemCount() == 3; }));
+    QVERIFY(m_frame->FailureLine->isHidden());
+    m_frame->sPageControl2->setCurrentIndex(TFrameData::TrackPage);
+
+    // Neither NetEase nor the data centre answers: one line says so, and no row is listed.
+    QTest::mouseClick(m_frame->TradeBar->sButton1, Qt::LeftButton);
+    QVERIFY(WaitUntil([&] { return m_frame->FailureLine->isVisible(); }));
+    QCOMPARE(m_frame->FailureLine->PlainText(),
+             QStringLiteral("数据源无响应: netease (HTTP 404), eastmoney (HTTP 404)"));
+    m_frame->FlushPending();
+    QCOMPARE(upper()->topLevelItemCount(), 0);
+    QWidget *openedOver = nullptr;
+    Shell().showSourceHealth = [&openedOver](QWidget *parent) { openedOver = parent; };
+    Q_EMIT m_frame->FailureLine->linkActivated(QStringLiteral("health"));
+    Shell().showSourceHealth = nullptr;
+    QCOMPARE(openedOver, m_window.get());
+
+    // The data centre answers the next query (three pages of three rows): rows, and no line.
+    m_srv->route("/api/data/v1/get",
+                 FixtureReply{.body = fixtureBytes("eastmoney_datacenter/billboard.json")});
+    QTest::mouseClick(m_frame->TradeBar->sButton1, Qt::LeftButton);
+    QVERIFY(m_frame->FailureLine->isHidden());
+    QVERIFY(WaitUntil([&] { return upper()->topLevelItemCount() == 9 && !m_frame->RowsPending(); }));
+    QCOMPARE(upper()->topLevelItem(0)->text(0), QStringLiteral("000504"));
+    QVERIFY(m_frame->FailureLine->isHidden());
+
+    // A failure of a superseded query is dropped as its rows are; the latest one's is never a row.
+    const qint32 current = m_frame->Request();
+    for (qint32 request : {current - 1, current}) {
+        TMessageEvent e(WM_DATA_RESULT, kSourceFailureKind,
+                        DataRowOf({"", "", "", "", "", "数据源无响应: eastmoney (拒绝连接)"}, request));
+        QCoreApplication::sendEvent(m_frame, &e);
+        QCOMPARE(m_frame->FailureLine->isVisible(), request == current);
+    }
+    m_frame->FlushPending();
+    QCOMPARE(upper()->topLevelItemCount(), 9);
+    QCOMPARE(m_frame->FailureLine->PlainText(), QStringLiteral("数据源无响应: eastmoney (拒绝连接)"));
 }
 
 QTEST_MAIN(TestFrameData)

@@ -1,5 +1,6 @@
 // The search worker: its seven steps in order, the blocks it hands over, and stopping it.
 #include "config.h"
+#include "data_test_support.h"
 #include "fixture_server.h"
 #include "http_fetch.h"
 #include "search_html.h"
@@ -286,11 +287,16 @@ void TestSearchThread::defaultSourcesSayWhy_data()
     QTest::newRow("records") << FixtureReply{.body = one} << true << QString() << 1;
     QTest::newRow("no records") << FixtureReply{.body = R"(callback_1({"list":[]}))"} << true << QString()
                                 << 0;
+    // NetEase first, then the data centre (which here has no such report): when both fail, the
+    // step says which were asked and why.
     QTest::newRow("error page") << FixtureReply{.status = 503, .body = "<html>busy</html>"} << true
-                                << "HTTP 503" << 0;
-    QTest::newRow("not a list") << FixtureReply{.body = "<html>moved</html>"} << true << "回复无法识别" << 0;
-    QTest::newRow("empty reply") << FixtureReply{} << true << "空回复" << 0;
-    QTest::newRow("nobody listening") << FixtureReply{} << false << "拒绝连接" << 0;
+                                << "数据源无响应: netease (HTTP 503), eastmoney (HTTP 404)" << 0;
+    QTest::newRow("not a list") << FixtureReply{.body = "<html>moved</html>"} << true
+                                << "数据源无响应: netease (回复无法识别), eastmoney (HTTP 404)" << 0;
+    QTest::newRow("empty reply") << FixtureReply{} << true
+                                 << "数据源无响应: netease (空回复), eastmoney (HTTP 404)" << 0;
+    QTest::newRow("nobody listening")
+        << FixtureReply{} << false << "数据源无响应: netease (拒绝连接), eastmoney (拒绝连接)" << 0;
 }
 
 void TestSearchThread::defaultSourcesSayWhy()
@@ -304,7 +310,11 @@ void TestSearchThread::defaultSourcesSayWhy()
     srv.route("/hs/marketdata/service/nbjy.php", reply);
     TarselConfig c;
     c.setServiceBase(Service::NeteaseMarketData, srv.baseUrl());
+    c.setSourceOrder("MarketData", {"netease", "eastmoney"});
+    c.setMinIntervalMs(QString(), 0);
     TarselConfig::install(c);
+    QVERIFY(data_test::PointDataCentreAt(srv.baseUrl()));
+    const auto bundled = qScopeGuard([] { data_test::UseBundledSources(); });
     if (!serverUp)
         srv.stop();
     const SourceLines got = DefaultSearchSources().tradeList(2, QStringLiteral("symbol:600000"));

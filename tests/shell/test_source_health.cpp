@@ -1,5 +1,6 @@
 // The source-health window and the status-bar indicator, fed straight from the registry.
 #include "fetch_health.h"
+#include "living_sources.h"
 #include "source_health.h"
 
 #include <QDateTime>
@@ -90,11 +91,14 @@ void TestSourceHealth::indicatorTurnsAmberAndOpensTheWindow()
 
 void TestSourceHealth::windowListsEveryServiceAndRefreshes()
 {
+    // Every service of tarsel.ini and every living service of the sources file has its line.
+    const int livingServices = int(LivingSources::Current()->ServiceNames().size());
+    QVERIFY(livingServices > 0);
     TFormSourceHealth form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QCOMPARE(form.windowTitle(), QStringLiteral("数据源状态"));
-    QCOMPARE(form.lvServices->topLevelItemCount(), int(kFetchSlots));
+    QCOMPARE(form.lvServices->topLevelItemCount(), int(kFirstLivingSlot) + livingServices);
     QCOMPARE(form.lblSource->text(), QStringLiteral("自选股行情来源: 尚无应答"));
 
     recordFailures(Service::NeteaseMoneyFeed, 3, 404);

@@ -64,6 +64,8 @@ struct ShellHooks {
     std::function<void(const QString &title, const QString &text)> showTrayMessage;
     // Video panel: close the TV window at shutdown.
     std::function<void()> closeVideoWindow;
+    // The 数据源状态 window, over the given window.
+    std::function<void(QWidget *parent)> showSourceHealth;
     // Snapshot viewer: open it for a code (empty: no code yet).
     std::function<void(const QString &code)> showSnapshotViewer;
     // Shared lists to free at shutdown, each registered by the area that owns it.

@@ -6,6 +6,7 @@
 #include "edit_ex.h"
 #include "frame_web.h"
 #include "image_list.h"
+#include "source_failure_line.h"
 
 #include <QDateEdit>
 #include <QHeaderView>
@@ -41,6 +42,7 @@ TFrameData::TFrameData(QWidget *parent) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(sPageControl2);
+    layout->addWidget(FailureLine);
     layout->addWidget(sSplitter1, 1);
 
     pm = new QMenu(this);
@@ -151,6 +153,7 @@ void TFrameData::BuildLists()
 {
     sListView1 = NewList();
     sListView2 = NewList();
+    FailureLine = new TSourceFailureLine(this);
     // The lower list always sorts, by caption, descending: rows are put at their place as they
     // come (InsertDescending), so the view itself never sorts.
     sPanel1 = new QWidget;

@@ -19,6 +19,7 @@ class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWebEngineView;
+class TSourceFailureLine;
 class TsEditEx;
 struct TDataRow;
 
@@ -26,7 +27,8 @@ struct TDataRow;
 // branch rankings, block trades, insider trades, margin trading and one branch's dragon-tiger
 // history. Each query clears the lists, lays out their columns and starts one worker; rows arrive
 // as WM_DATA_RESULT and are shown in time slices. Every query is numbered: rows of an earlier one
-// that arrive late are dropped.
+// that arrive late are dropped. When every source of a query failed, the line above the lists says
+// which and why instead of rows.
 class TFrameData : public QWidget
 {
     Q_OBJECT
@@ -88,6 +90,7 @@ public:
     QTreeWidget *sListView1 = nullptr;
     QTreeWidget *sListView2 = nullptr;
     QSplitter *sSplitter1 = nullptr;
+    TSourceFailureLine *FailureLine = nullptr; // shown while the latest query's sources all failed
     QWidget *sPanel1 = nullptr;
     QWebEngineView *MyWeb = nullptr;
     TsEditEx *MyEdit1 = nullptr;

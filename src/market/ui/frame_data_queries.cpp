@@ -9,6 +9,7 @@
 #include "frame_web.h"
 #include "list_builders.h"
 #include "shell.h"
+#include "source_failure_line.h"
 #include "trade_list.h"
 #include "trade_threads.h"
 
@@ -42,6 +43,7 @@ void TFrameData::NextRequest()
 {
     qDeleteAll(sListView1->invisibleRootItem()->takeChildren());
     m_pending.clear();
+    FailureLine->Clear();
     m_request = m_lowerRequest = ++m_counter;
 }
 
@@ -177,6 +179,7 @@ void TFrameData::sListView1Click(QTreeWidgetItem *row)
         OpenPage(QStringLiteral("AgencyRanking.aspx?s=%1").arg(encoded(row->text(6))));
     } else if (page == MarginPage) {
         m_lowerRequest = ++m_counter;
+        FailureLine->Clear();
         SetupListColumns(sListView2, 11, 1, AvailableWidth());
         SetLastColumnWidth(sListView2, kLastColumnWidth);
         StartOneShot<TFinance2Thread>(this, m_lowerRequest, row->text(0), 13);

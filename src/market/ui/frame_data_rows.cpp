@@ -4,6 +4,7 @@
 #include "data_row_item.h"
 #include "list_builders.h"
 #include "messages.h"
+#include "source_failure_line.h"
 #include "store.h"
 
 #include <QElapsedTimer>
@@ -31,6 +32,13 @@ bool TFrameData::event(QEvent *e)
     std::unique_ptr<TDataRow> row = m->Take<TDataRow>();
     if (!row || !StoreConnected())
         return true;
+    if (m->WParam == kSourceFailureKind) {
+        // Never a row: the line above the lists says which sources failed, for the latest query
+        // of either list.
+        if (row->Request == m_request || row->Request == m_lowerRequest)
+            FailureLine->ShowText(row->Col(6));
+        return true;
+    }
     const bool lower = m->WParam == 2 || m->WParam == 13;
     if (row->Request != (lower ? m_lowerRequest : m_request))
         return true; // an earlier query's row

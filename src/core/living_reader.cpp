@@ -1,0 +1,147 @@
+#include "living_reader.h"
+
+#include "json_text.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+
+QJsonValue memberAt(const QJsonValue &root, const QString &path)
+{
+    if (path.isEmpty())
+        return root;
+    QJsonValue v = root;
+    for (const QStringView part : QStringView(path).split(QLatin1Char('.'))) {
+        if (!v.isObject())
+            return QJsonValue(QJsonValue::Undefined);
+        v = v.toObject().value(part);
+    }
+    return v;
+}
+
+bool matches(const QJsonValue &root, const LivingCondition &c)
+{
+    const QJsonValue v = memberAt(root, c.path);
+    // 9201 and "9201" are the same answer: services are not consistent about it.
+    if (c.equals.isDouble() && v.isString())
+        return v.toString().trimmed() == QString::number(c.equals.toDouble(), 'g', 15);
+    return v == c.equals;
+}
+
+// A JSON value read as a number: numbers, and texts that hold one ("12.5", " 3 ").
+bool asNumber(const QJsonValue &value, double *out)
+{
+    if (value.isDouble()) {
+        *out = value.toDouble();
+        return true;
+    }
+    if (!value.isString())
+        return false;
+    bool ok = false;
+    const double d = value.toString().trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+        return false;
+    *out = d;
+    return true;
+}
+
+QJsonValue cellValue(const QJsonValue &row, const QStringList &fields, const LivingColumn &column)
+{
+    if (column.index >= 0) {
+        if (row.isArray())
+            return row.toArray().at(column.index);
+        if (column.index < fields.size())
+            return QJsonValue(fields.at(column.index));
+        return QJsonValue(QJsonValue::Undefined);
+    }
+    if (column.field.isEmpty() || !row.isObject())
+        return QJsonValue(QJsonValue::Undefined);
+    return row.toObject().value(column.field);
+}
+
+} // namespace
+
+QString LivingCellText(const QJsonValue &value, const LivingColumn &column)
+{
+    if (column.format == QLatin1String("text")) {
+        if (value.isString())
+            return value.toString();
+        if (value.isDouble())
+            return QString::number(value.toDouble() / column.divisor, 'g', 15);
+        if (value.isBool())
+            return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+        return QString();
+    }
+    if (column.format == QLatin1String("date")) // "2024-01-05 00:00:00" -> "2024-01-05"
+        return value.isString() ? value.toString().left(10) : QString();
+    double d = 0;
+    if (!asNumber(value, &d))
+        return QString();
+    d /= column.divisor;
+    if (column.format == QLatin1String("int"))
+        return QString::number(std::llround(std::clamp(d, -9.0e18, 9.0e18)));
+    const qsizetype point = column.format.indexOf(QLatin1Char('.'));
+    return QString::number(d, 'f', point < 0 ? 0 : int(column.format.size() - point - 1));
+}
+
+LivingReply ReadLivingReply(const LivingRequest &request, const QString &body)
+{
+    LivingReply reply;
+    if (body.trimmed().isEmpty())
+        return reply; // throttled: an empty 200 is "nothing this time"
+    const QJsonDocument doc = ParseJsonText(body);
+    if (doc.isNull()) {
+        reply.status = LivingStatus::Failed;
+        reply.why = QStringLiteral("应答无法读取");
+        return reply;
+    }
+    const QJsonValue root = doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array());
+    for (const LivingCondition &c : request.noRows)
+        if (matches(root, c))
+            return reply;
+    for (const LivingCondition &c : request.failures) {
+        if (!matches(root, c))
+            continue;
+        reply.status = LivingStatus::Failed;
+        reply.why = c.message.isEmpty() ? memberAt(root, request.messagePath).toString() : c.message;
+        if (reply.why.isEmpty())
+            reply.why = QStringLiteral("服务报错");
+        return reply;
+    }
+    const QJsonValue rows = memberAt(root, request.rowsPath);
+    if (rows.isNull() || rows.isUndefined())
+        return reply; // "data": null, or no result member: nothing to list
+    if (!rows.isArray()) {
+        reply.status = LivingStatus::Failed;
+        reply.why = QStringLiteral("应答格式已变");
+        return reply;
+    }
+    double pages = 0;
+    if (!request.pagesPath.isEmpty() && asNumber(memberAt(root, request.pagesPath), &pages) && pages > 0)
+        reply.pages = int(std::min(pages, 1.0e6));
+    const QJsonArray array = rows.toArray();
+    reply.rows.reserve(array.size());
+    QStringList fields;
+    for (const QJsonValue &row : array) {
+        if (!request.split.isEmpty()) {
+            if (!row.isString())
+                continue;
+            fields = row.toString().split(request.split);
+        } else if (!row.isObject() && !row.isArray()) {
+            continue;
+        }
+        QStringList cells;
+        cells.reserve(request.columns.size());
+        for (const LivingColumn &column : request.columns)
+            cells.append(LivingCellText(cellValue(row, fields, column), column));
+        reply.rows.append(cells);
+    }
+    if (!reply.rows.isEmpty())
+        reply.status = LivingStatus::Rows;
+    return reply;
+}
