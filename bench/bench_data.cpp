@@ -101,6 +101,9 @@ void BM_DragonTiger10000Shown(benchmark::State &state)
     TarselConfig c;
     for (Service s : {Service::NeteaseMarketData, Service::Ifeng, Service::Jqka10, Service::Hexun})
         c.setServiceBase(s, QStringLiteral("http://127.0.0.1:9")); // refused at once
+    // No pause between the refused requests: the opening query must end long before the program
+    // does, or its worker would outlive what it uses.
+    c.setMinIntervalMs(QString(), 0);
     TarselConfig::install(c);
     // The opening seats query asks the data centre first: refused at once too, never the real one.
     QString note;
