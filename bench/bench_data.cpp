@@ -46,18 +46,6 @@ QString dragonTigerReply(int rows)
     return body + QStringLiteral("]})");
 }
 
-void BM_ReadDragonTiger10000(benchmark::State &state)
-{
-    const QString reply = dragonTigerReply(kRows);
-    for (auto _ : state) {
-        const QStringList lines = ReadTradeList(1, reply);
-        if (lines.size() != kRows)
-            state.SkipWithError("wrong row count");
-        benchmark::DoNotOptimize(lines);
-    }
-}
-BENCHMARK(BM_ReadDragonTiger10000)->Unit(benchmark::kMillisecond);
-
 // A second process that keeps one core busy while it lives.
 class BusyCore
 {
@@ -169,10 +157,12 @@ BENCHMARK(BM_DragonTiger10000Shown)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
-// Reading with one core kept busy: the worker reads while the machine does other work.
-void BM_ReadDragonTiger10000Loaded(benchmark::State &state)
+// Reading, quiet and with one core kept busy: the worker reads while the machine does other work.
+void BM_ReadDragonTiger10000(benchmark::State &state)
 {
-    BusyCore busy;
+    std::unique_ptr<BusyCore> busy;
+    if (state.range(0) == 1)
+        busy = std::make_unique<BusyCore>();
     const QString reply = dragonTigerReply(kRows);
     for (auto _ : state) {
         const QStringList lines = ReadTradeList(1, reply);
@@ -181,7 +171,7 @@ void BM_ReadDragonTiger10000Loaded(benchmark::State &state)
         benchmark::DoNotOptimize(lines);
     }
 }
-BENCHMARK(BM_ReadDragonTiger10000Loaded)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadDragonTiger10000)->ArgName("one_core_busy")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -43,3 +43,48 @@ QJsonDocument ParseJsonText(const QString &text)
     QJsonDocument doc = QJsonDocument::fromJson(value.toUtf8(), &error);
     return error.error == QJsonParseError::NoError ? doc : QJsonDocument();
 }
+
+std::optional<QString> DecodeJsonEscapes(QStringView raw)
+{
+    QString out;
+    out.reserve(raw.size());
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        const char16_t c = raw[i].unicode();
+        if (c != u'\\') {
+            out += QChar(c);
+            continue;
+        }
+        if (++i >= raw.size())
+            return std::nullopt;
+        switch (const char16_t e = raw[i].unicode()) {
+        case u'b':
+            out += QLatin1Char('\b');
+            break;
+        case u'f':
+            out += QLatin1Char('\f');
+            break;
+        case u'n':
+            out += QLatin1Char('\n');
+            break;
+        case u'r':
+            out += QLatin1Char('\r');
+            break;
+        case u't':
+            out += QLatin1Char('\t');
+            break;
+        case u'u': {
+            bool hexOk = false;
+            const uint code = raw.mid(i + 1, 4).toUInt(&hexOk, 16);
+            if (!hexOk || raw.size() - (i + 1) < 4)
+                return std::nullopt;
+            out += QChar(char16_t(code));
+            i += 4;
+            break;
+        }
+        default:
+            out += QChar(e);
+            break;
+        }
+    }
+    return out;
+}

@@ -1,5 +1,7 @@
 #include "json_records.h"
 
+#include "json_text.h"
+
 #include <vector>
 
 namespace
@@ -312,47 +314,8 @@ QString JsonScalarString(const JsonScalar &value)
         return QString();
     if (!value.escaped)
         return value.raw.toString();
-    QString out;
-    out.reserve(value.raw.size());
-    const QStringView r = value.raw;
-    for (qsizetype i = 0; i < r.size(); ++i) {
-        const QChar c = r[i];
-        if (c != u'\\' || i + 1 >= r.size()) {
-            out += c;
-            continue;
-        }
-        const char16_t e = r[++i].unicode();
-        switch (e) {
-        case u'b':
-            out += u'\b';
-            break;
-        case u'f':
-            out += u'\f';
-            break;
-        case u'n':
-            out += u'\n';
-            break;
-        case u'r':
-            out += u'\r';
-            break;
-        case u't':
-            out += u'\t';
-            break;
-        case u'u': {
-            bool ok = false;
-            const ushort unit = r.mid(i + 1, 4).toUShort(&ok, 16);
-            if (ok && i + 4 < r.size()) {
-                out += QChar(unit); // a surrogate pair comes as two escapes
-                i += 4;
-            }
-            break;
-        }
-        default:
-            out += QChar(e);
-            break;
-        }
-    }
-    return out;
+    // The scanner let only well-formed escapes through.
+    return DecodeJsonEscapes(value.raw).value_or(QString());
 }
 
 double JsonScalarNumber(const JsonScalar &value)

@@ -1,6 +1,7 @@
 #include "money_feed_reader.h"
 
 #include "decimal_text.h"
+#include "json_text.h"
 
 #include <QVarLengthArray>
 
@@ -104,7 +105,7 @@ public:
             return std::nullopt;
         if (!escaped)
             return raw->toString();
-        std::optional<QString> decoded = decode(*raw);
+        std::optional<QString> decoded = DecodeJsonEscapes(*raw);
         if (!decoded)
             fail();
         return decoded;
@@ -115,7 +116,7 @@ public:
     {
         QString decoded;
         if (escaped) {
-            decoded = decode(raw).value_or(QString());
+            decoded = DecodeJsonEscapes(raw).value_or(QString());
             raw = decoded;
         }
         switch (raw.size()) {
@@ -253,53 +254,6 @@ public:
         }
     }
 
-    // Decodes the escapes of a raw string; lenient like the full parser: an unknown escape
-    // stands for its character.
-    static std::optional<QString> decode(QStringView raw)
-    {
-        QString out;
-        out.reserve(raw.size());
-        for (qsizetype i = 0; i < raw.size(); ++i) {
-            const char16_t c = raw[i].unicode();
-            if (c != u'\\') {
-                out += QChar(c);
-                continue;
-            }
-            if (++i >= raw.size())
-                return std::nullopt;
-            switch (const char16_t e = raw[i].unicode()) {
-            case u'b':
-                out += QLatin1Char('\b');
-                break;
-            case u'f':
-                out += QLatin1Char('\f');
-                break;
-            case u'n':
-                out += QLatin1Char('\n');
-                break;
-            case u'r':
-                out += QLatin1Char('\r');
-                break;
-            case u't':
-                out += QLatin1Char('\t');
-                break;
-            case u'u': {
-                bool hexOk = false;
-                const uint code = raw.mid(i + 1, 4).toUInt(&hexOk, 16);
-                if (!hexOk || raw.size() - (i + 1) < 4)
-                    return std::nullopt;
-                out += QChar(char16_t(code));
-                i += 4;
-                break;
-            }
-            default:
-                out += QChar(e);
-                break;
-            }
-        }
-        return out;
-    }
-
     bool fail()
     {
         m_ok = false;
@@ -352,7 +306,7 @@ ReadMoneyFeedObject(QStringView json, const MoneyFeedSlots &wanted, int slotCoun
                 return std::nullopt;
             QString decoded; // only a code written with escapes needs a copy
             if (escaped)
-                decoded = Cursor::decode(*rawCode).value_or(QString());
+                decoded = DecodeJsonEscapes(*rawCode).value_or(QString());
             const QStringView code = escaped ? QStringView(decoded) : *rawCode;
             const auto slot = wanted.find(std::u16string_view(code.utf16(), size_t(code.size())));
             if (slot == wanted.end()) {
