@@ -4,6 +4,7 @@
 #include "fetch_target.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -247,11 +248,23 @@ QStringList LivingSources::ServiceNames() const
 
 LivingSources LivingSources::Load(const QString &userCopyPath, QString *note)
 {
+    // sources.json first, then every other bundled file (one per panel family) merged over it.
     LivingSources bundled;
-    QFile resource(QStringLiteral(":/tarsel/sources.json"));
     QString error;
-    if (!resource.open(QIODevice::ReadOnly) || !bundled.Parse(resource.readAll(), &error))
-        qWarning("tarsel: the bundled sources file cannot be read: %s", qPrintable(error));
+    QStringList files = QDir(QStringLiteral(":/tarsel/living"))
+                            .entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
+    files.removeAll(QStringLiteral("sources.json"));
+    files.prepend(QStringLiteral("sources.json"));
+    for (const QString &name : std::as_const(files)) {
+        QFile resource(QStringLiteral(":/tarsel/living/") + name);
+        LivingSources part;
+        if (!resource.open(QIODevice::ReadOnly) || !part.Parse(resource.readAll(), &error, &bundled)) {
+            qWarning("tarsel: the bundled sources file %s cannot be read: %s", qPrintable(name),
+                     qPrintable(error));
+            continue;
+        }
+        bundled.MergeFrom(part);
+    }
     if (userCopyPath.isEmpty() || !QFileInfo::exists(userCopyPath))
         return bundled;
     QFile file(userCopyPath);
