@@ -8,6 +8,7 @@
 #include "living_sources.h"
 #include "store.h"
 #include "trade_list.h"
+#include "worker_priority.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -136,6 +137,7 @@ void BM_DragonTiger10000Shown(benchmark::State &state)
         QElapsedTimer clock;
         clock.start();
         std::thread worker([&reply, panel, request] {
+            LowerWorkerThreadPriority(); // as every worker of the program does
             for (const QString &line : ReadTradeList(1, reply))
                 PostDataRow(panel, 9, DataRowOf(line.split(QLatin1Char(',')), request));
         });

@@ -2,6 +2,7 @@
 
 #include "handover_marks.h"
 #include "ui_thread_call.h"
+#include "worker_priority.h"
 
 #include <QCoreApplication>
 
@@ -25,6 +26,7 @@ bool TWorkerThread::PauseUnlessTerminated(int ms)
 void TWorkerThread::run()
 {
     MarkTakeOver(this);
+    LowerWorkerThreadPriority();
     {
         ScopedFetchCanceller bind(m_canceller);
         try {
