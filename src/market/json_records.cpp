@@ -2,6 +2,7 @@
 
 #include "json_text.h"
 
+#include <charconv>
 #include <vector>
 
 namespace
@@ -183,8 +184,23 @@ private:
         return true;
     }
 
-    // The member of names a key stands for, or -1.
-    int wanted(QStringView key, bool escaped) const
+    // The member of names a key stands for, or -1. Records of one list nearly always give their
+    // members in the same order, so the key seen at this position last time is tried first: one
+    // comparison per member instead of one per wanted name.
+    int wanted(QStringView key, bool escaped, size_t position)
+    {
+        if (!escaped && position < m_seen.size() && m_seen[position].key == key)
+            return m_seen[position].slot;
+        const int slot = lookUp(key, escaped);
+        if (!escaped && position < kPositionsRemembered) {
+            if (m_seen.size() <= position)
+                m_seen.resize(position + 1);
+            m_seen[position] = {key, slot};
+        }
+        return slot;
+    }
+
+    int lookUp(QStringView key, bool escaped) const
     {
         const QString unescaped = escaped ? JsonScalarString({JsonScalar::String, key, true}) : QString();
         const QStringView k = escaped ? QStringView(unescaped) : key;
@@ -205,7 +221,7 @@ private:
             ++m_i;
             return true;
         }
-        while (true) {
+        for (size_t position = 0;; ++position) {
             blanks();
             if (at() != u'"')
                 return false;
@@ -213,7 +229,7 @@ private:
             bool escaped = false;
             if (!string(&key, &escaped) || !expect(u':'))
                 return false;
-            const int slot = record ? wanted(key, escaped) : -1;
+            const int slot = record ? wanted(key, escaped, position) : -1;
             if (!value(depth, slot >= 0 ? &record[slot] : nullptr))
                 return false;
             blanks();
@@ -304,6 +320,12 @@ private:
     const QList<QLatin1StringView> &m_names;
     std::vector<JsonScalar> m_values;
     bool m_listFound = false;
+    struct Seen {
+        QStringView key;
+        int slot = -1;
+    };
+    static constexpr size_t kPositionsRemembered = 64;
+    std::vector<Seen> m_seen;
 };
 
 } // namespace
@@ -318,9 +340,36 @@ QString JsonScalarString(const JsonScalar &value)
     return DecodeJsonEscapes(value.raw).value_or(QString());
 }
 
+std::optional<double> ReadPlainNumber(QStringView text)
+{
+    // Numbers of a reply are short ASCII: read them without QString's locale machinery, which
+    // 10 000 rows of several numbers each would feel. Anything else goes the long way.
+    char ascii[64];
+    const qsizetype size = text.size();
+    bool plain = size > 0 && size <= qsizetype(sizeof ascii);
+    for (qsizetype i = 0; plain && i < size; ++i) {
+        const char16_t c = text[i].unicode();
+        plain = (c >= u'0' && c <= u'9') || c == u'.' || c == u'-' || c == u'+' || c == u'e' || c == u'E';
+        ascii[i] = char(c);
+    }
+    if (!plain) {
+        bool ok = false;
+        const double d = text.toDouble(&ok);
+        return ok ? std::optional<double>(d) : std::nullopt;
+    }
+    const char *begin = ascii;
+    if (*begin == '+' && size > 1 && begin[1] != '-' && begin[1] != '+')
+        ++begin; // from_chars takes no plus sign; toDouble does
+    double d = 0;
+    const auto [end, error] = std::from_chars(begin, ascii + size, d);
+    if (error != std::errc() || end != ascii + size)
+        return std::nullopt;
+    return d;
+}
+
 double JsonScalarNumber(const JsonScalar &value)
 {
-    return value.kind == JsonScalar::Number ? value.raw.toDouble() : 0;
+    return value.kind == JsonScalar::Number ? ReadPlainNumber(value.raw).value_or(0) : 0;
 }
 
 bool ReadJsonRecords(QStringView text, QLatin1StringView listName, const QList<QLatin1StringView> &names,

@@ -6,6 +6,7 @@
 #include <QStringView>
 
 #include <functional>
+#include <optional>
 
 // Long lists of flat records (10 000 rows of a market-data reply) read without building a JSON
 // document: one pass over the text checks it and notes where each wanted member of each record
@@ -21,6 +22,8 @@ struct JsonScalar {
 
 // A string member unescaped; empty for any other kind.
 QString JsonScalarString(const JsonScalar &value);
+// A decimal number written as QString::toDouble reads it (C locale, no blanks); nullopt otherwise.
+std::optional<double> ReadPlainNumber(QStringView text);
 // A number member's value; 0 for any other kind.
 double JsonScalarNumber(const JsonScalar &value);
 

@@ -96,10 +96,9 @@ double asNumber(const JsonScalar &v)
     if (v.kind == JsonScalar::Number)
         return JsonScalarNumber(v);
     if (v.kind == JsonScalar::String) {
-        bool ok = false;
         const QString unescaped = v.escaped ? JsonScalarString(v) : QString();
-        const double d = (v.escaped ? QStringView(unescaped) : v.raw).trimmed().toDouble(&ok);
-        return ok && std::isfinite(d) ? d : 0;
+        const double d = ReadPlainNumber((v.escaped ? QStringView(unescaped) : v.raw).trimmed()).value_or(0);
+        return std::isfinite(d) ? d : 0;
     }
     return 0;
 }

@@ -42,6 +42,7 @@ private Q_SLOTS:
     void records_data();
     void records();
     void stopsWhenAsked();
+    void plainNumbersReadAsToDoubleReadsThem();
 };
 
 void TestJsonRecords::records_data()
@@ -60,6 +61,9 @@ void TestJsonRecords::records_data()
         << R"({"x":{"list":5},"list":[{"a":[1,{"b":2}],"b":{"c":[]}}]})" << true << QStringList{"{}|{}"};
     QTest::newRow("a repeated member: the last")
         << R"({"list":[{"a":1,"a":4}],"list":[{"a":2}]})" << true << QStringList{"n2|-"};
+    QTest::newRow("members in another order from record to record")
+        << R"({"list":[{"a":1,"b":2},{"b":3,"a":4},{"c":5,"a":6},{"\u0062":7,"a":8},{"a":9,"b":0}]})" << true
+        << QStringList{"n1|n2", "n4|n3", "n6|-", "n8|n7", "n9|n0"};
     QTest::newRow("escaped names") << R"({"li\u0073t":[{"\u0061":1}]})" << true << QStringList{"n1|-"};
     QTest::newRow("empty list") << R"( {"list":[]} )" << true << QStringList();
     QTest::newRow("blanks everywhere")
@@ -106,6 +110,45 @@ void TestJsonRecords::stopsWhenAsked()
     QVERIFY(ReadJsonRecords(u"{\"list\":[{},{},{}]}", QLatin1StringView("list"), kNames,
                             [&calls](const JsonScalar *) { return ++calls < 2; }));
     QCOMPARE(calls, 2);
+}
+
+void TestJsonRecords::plainNumbersReadAsToDoubleReadsThem()
+{
+    const QStringList texts{"0",
+                            "-0",
+                            "12.5",
+                            "+3",
+                            "-.5",
+                            "1.",
+                            "1e3",
+                            "2.5E-2",
+                            "1e400",
+                            "1e",
+                            "-",
+                            "+",
+                            "+-1",
+                            "--1",
+                            ".",
+                            "1.2.3",
+                            "1,5",
+                            "0x10",
+                            " 1",
+                            "1 ",
+                            "nan",
+                            "inf",
+                            "",
+                            "１２",
+                            "99999999999999999999",
+                            "0.1234567890123456789",
+                            QString(70, QLatin1Char('9'))};
+    for (const QString &text : texts) {
+        bool ok = false;
+        const double expected = text.toDouble(&ok);
+        const std::optional<double> got = ReadPlainNumber(text);
+        QVERIFY2(got.has_value() == ok, qPrintable(text));
+        if (ok)
+            QVERIFY2(*got == expected || (std::isnan(*got) && std::isnan(expected)), qPrintable(text));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestJsonRecords)
