@@ -22,6 +22,8 @@
 
 #include <thread>
 
+#include <time.h>
+
 namespace
 {
 
@@ -45,6 +47,13 @@ QString dragonTigerReply(int rows)
                     .arg(i % 7)
                     .arg(i * 101.25);
     return body + QStringLiteral("]})");
+}
+
+qint64 threadCpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
 // A second process that keeps one core busy while it lives.
@@ -117,13 +126,20 @@ void BM_DragonTiger10000Shown(benchmark::State &state)
     // longest stall the user would feel.
     QElapsedTimer beat;
     qint64 worstGapNs = 0;
+    // The window thread's own work in a gap, apart from the time the system gave its core to
+    // others: a long gap with little work of ours is the scheduler's, not the list's.
+    qint64 beatCpuNs = threadCpuNs();
+    qint64 worstGapCpuNs = 0;
     bool measuring = false;
     QTimer ticker;
     ticker.setInterval(0);
     QObject::connect(&ticker, &QTimer::timeout, [&] {
-        if (measuring)
+        if (measuring) {
             worstGapNs = std::max(worstGapNs, beat.nsecsElapsed());
+            worstGapCpuNs = std::max(worstGapCpuNs, threadCpuNs() - beatCpuNs);
+        }
         beat.restart();
+        beatCpuNs = threadCpuNs();
     });
     ticker.start();
 
@@ -133,6 +149,7 @@ void BM_DragonTiger10000Shown(benchmark::State &state)
         const QPointer<QObject> panel(frame);
         const qint32 request = frame->Request();
         beat.start();
+        beatCpuNs = threadCpuNs();
         measuring = true;
         QElapsedTimer clock;
         clock.start();
@@ -149,6 +166,7 @@ void BM_DragonTiger10000Shown(benchmark::State &state)
         worker.join();
     }
     state.counters["longest_stall_ms"] = double(worstGapNs) / 1e6;
+    state.counters["longest_stall_own_work_ms"] = double(worstGapCpuNs) / 1e6;
     MyDm = nullptr;
 }
 BENCHMARK(BM_DragonTiger10000Shown)
