@@ -45,7 +45,7 @@ TFormOption::TFormOption(OptionTargets targets, QWidget *parent)
     setWindowTitle(QStringLiteral("软件设置"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setModal(true);
-    resize(567, 336);
+    resize(620, 480);
 
     auto *top = new QVBoxLayout(this);
     auto *switches = new QHBoxLayout;
@@ -78,16 +78,23 @@ TFormOption::TFormOption(OptionTargets targets, QWidget *parent)
     sListView1 = new QTreeWidget(search);
     sListView1->setRootIsDecorated(false);
     sListView1->setHeaderLabels({QStringLiteral("标题"), QStringLiteral("前缀"), QStringLiteral("网址")});
-    sListView1->setColumnWidth(0, 70);
-    sListView1->setColumnWidth(1, 40);
-    sListView1->setColumnWidth(2, 405);
+    // Wide enough for the longest seeded title and for the header at any font; the address takes
+    // the rest.
+    const QFontMetrics metrics = sListView1->fontMetrics();
+    sListView1->setColumnWidth(0, metrics.horizontalAdvance(QStringLiteral("东方财富网搜索")) + 16);
+    sListView1->setColumnWidth(1, metrics.horizontalAdvance(QStringLiteral("前缀")) + 24);
+    sListView1->header()->setStretchLastSection(true);
+    sListView1->setMinimumHeight(sListView1->header()->sizeHint().height() +
+                                 5 * (metrics.height() + 4)); // five engines in view
     sListView1->header()->setSectionsClickable(false);
     sListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     sListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
     sListView1->viewport()->installEventFilter(this);
     searchBox->addWidget(sListView1);
 
-    auto *fields = new QHBoxLayout;
+    // Title and prefix on one row, the address alone on the next: an address must be readable and
+    // editable as a whole, and the list above keeps most of the height.
+    auto *fields = new QGridLayout;
     sEdit1 = new QLineEdit(search);
     sEdit2 = new QLineEdit(search);
     sComboBox1 = new QComboBox(search);
@@ -99,15 +106,21 @@ TFormOption::TFormOption(OptionTargets targets, QWidget *parent)
     modify->setObjectName(QStringLiteral("sButtonModify"));
     add->setObjectName(QStringLiteral("sButtonAdd"));
     remove->setObjectName(QStringLiteral("sButtonDelete"));
-    fields->addWidget(new QLabel(QStringLiteral("标题："), search));
-    fields->addWidget(sEdit1);
-    fields->addWidget(new QLabel(QStringLiteral("网址："), search));
-    fields->addWidget(sEdit2, 1);
-    fields->addWidget(new QLabel(QStringLiteral("前缀："), search));
-    fields->addWidget(sComboBox1);
-    fields->addWidget(modify);
-    fields->addWidget(add);
-    fields->addWidget(remove);
+    sEdit1->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("东方财富网站内搜索")) + 16);
+    sEdit2->setMinimumWidth(fontMetrics().horizontalAdvance(QLatin1Char('x')) * 48);
+    fields->addWidget(new QLabel(QStringLiteral("标题："), search), 0, 0);
+    fields->addWidget(sEdit1, 0, 1);
+    fields->addWidget(new QLabel(QStringLiteral("前缀："), search), 0, 2);
+    fields->addWidget(sComboBox1, 0, 3);
+    fields->addWidget(new QLabel(QStringLiteral("网址："), search), 1, 0);
+    fields->addWidget(sEdit2, 1, 1, 1, 3);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(modify);
+    buttons->addWidget(add);
+    buttons->addWidget(remove);
+    fields->addLayout(buttons, 2, 0, 1, 4);
+    fields->setColumnStretch(1, 1);
     searchBox->addLayout(fields);
     searchBox->addWidget(
         new QLabel(QStringLiteral("注：股票代码请用[%]代替,如需加上SH/SZ,请选择有前缀"), search));

@@ -26,6 +26,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void switchesActAtOnce();
+    void enginesReadableAtTheDialogsOwnSize();
     void slidersRecolourAtOnce();
     void enginesAddModifyDelete();
     void deleteWithoutSelectionWarns();
@@ -64,6 +65,29 @@ void TestOptionDialog::init()
     m_dialog->Fill(10, 20, true, true, 0x804E);
     m_dialog->resize(600, 700); // room below the rows for a click on empty space
     m_dialog->show();
+}
+
+void TestOptionDialog::enginesReadableAtTheDialogsOwnSize()
+{
+    // As a user opens it: its own size, not the one the other cases give it.
+    TFormOption dialog{OptionTargets{}};
+    dialog.Fill(10, 20, true, true, 0x804E);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTreeWidget *list = dialog.sListView1;
+    QVERIFY(list->topLevelItemCount() >= 5);
+    const QFontMetrics metrics = list->fontMetrics();
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        const QString title = list->topLevelItem(i)->text(0);
+        QVERIFY2(metrics.horizontalAdvance(title) + 8 <= list->columnWidth(0), qPrintable(title));
+    }
+    // Five engines in view, and the longest seeded address whole in the address box.
+    QVERIFY(list->visualItemRect(list->topLevelItem(4)).bottom() <= list->viewport()->height());
+    const QString address = QStringLiteral("http://stockdata.stock.hexun.com/[%].shtml");
+    QVERIFY2(dialog.sEdit2->fontMetrics().horizontalAdvance(address) + 12 <= dialog.sEdit2->width(),
+             qPrintable(QString::number(dialog.sEdit2->width())));
+    QVERIFY(dialog.fontMetrics().horizontalAdvance(QStringLiteral("东方财富")) + 12 <=
+            dialog.sEdit1->width());
 }
 
 void TestOptionDialog::cleanup()
