@@ -100,11 +100,14 @@ private:
 
 // Panel kinds with a source list, and their sources in the default order (living source first).
 struct SourceKindDefault {
-    const char *kind;    // [Sources] key
-    const char *sources; // comma-separated, lower case
+    const char *kind;           // [Sources] key
+    const char *sources;        // comma-separated, lower case
+    const char *more = nullptr; // further names a user may list, not asked by default
 };
 const QList<SourceKindDefault> &SourceKindDefaults();
 QStringList DefaultSourceOrder(const QString &kind);
+// Every name the kind accepts in [Sources]: its default order, then the further ones.
+QStringList KnownSourceNames(const QString &kind);
 
 const char *QuoteSourceKey(QuoteSource source); // "netease", "sina", "tencent"
 Service QuoteSourceService(QuoteSource source);
