@@ -73,6 +73,8 @@ const QList<SourceKindDefault> kSourceKinds = {
     {"Rankings", "eastmoney,hexun"},
     {"Branch", "eastmoney,10jqka"},
     {"Directory", "eastmoney,ddx"},
+    // 网站直播 reads every listed source each cycle; the six list pages stay selectable by name.
+    {"LiveNews", "eastmoney724,sina724,cls", "sohu,sina,cnfol,eastmoney,hexun,jrj"},
 };
 
 constexpr const char *kOwnServiceBase = "http://ws.tarsel.net/1/";
@@ -196,6 +198,17 @@ void readSources(QSettings &ini, TarselConfig &c)
                 continue;
             }
             c.setMinIntervalMs(key.section(QLatin1Char('.'), 1), ms); // "" for every service
+            continue;
+        }
+        if (key == QLatin1String("LiveNewsSeconds")) {
+            bool ok = false;
+            const int seconds = wholeValue(ini, full).trimmed().toInt(&ok);
+            if (!ok || seconds < 10) {
+                std::fprintf(stderr, "tarsel: %s in %s is not a number of seconds from 10 up; ignored\n",
+                             qPrintable(full), qPrintable(ini.fileName()));
+                continue;
+            }
+            c.liveNewsCycleSeconds = seconds;
             continue;
         }
         const QStringList known = KnownSourceNames(key);

@@ -70,6 +70,7 @@ public:
     QString caFile;                 // extra trusted certificates (PEM); empty = the system's
     int receiveTimeoutSeconds = 15; // no byte for this long ends a fetch; tests shorten it
     int feedItemsKept = 1000;       // newest stored items kept per feed ([Feeds] KeepItems)
+    int liveNewsCycleSeconds = 60;  // how often 网站直播 asks its sources ([Sources] LiveNewsSeconds)
     // Watch-list quote sources in the order they are tried ([Quotes] Sources).
     QList<QuoteSource> quoteSources{QuoteSource::Netease, QuoteSource::Sina, QuoteSource::Tencent};
 

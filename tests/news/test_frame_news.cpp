@@ -109,6 +109,9 @@ void TestFrameNews::init()
     TarselConfig c = TarselConfig::current();
     c.ownServiceBase = m_srv.baseUrl() + QStringLiteral("/1/");
     c.publicSiteRoot = m_srv.baseUrl() + QStringLiteral("/");
+    // The Part's six list pages, as [Sources] LiveNews can still name them.
+    c.setSourceOrder(QStringLiteral("LiveNews"),
+                     QStringLiteral("sohu,sina,cnfol,eastmoney,hexun,jrj").split(','));
     TarselConfig::install(c);
     m_store = std::make_unique<TempStore>();
     // The seed feeds are real outside addresses; tests use their own.
@@ -150,6 +153,14 @@ void TestFrameNews::liveRowsListedOnceNewestFirst()
                           "2012-12-05 10:00:01"}));
     QCOMPARE(rowsOf(frame.sListView2, TFrameNews::TitleColumn).first(), QStringLiteral("午"));
     QCOMPARE(frame.sListView1->topLevelItemCount(), 0);
+    // An item its source marks is red in every column; the others keep the list's colour.
+    auto marked = newsItem("2012-12-05 15:00:01", "要闻", QStringLiteral("财联社"), "http://h/4");
+    marked->Important = 1;
+    PostMessage(&frame, WM_NEWS_FEED, 1, std::move(marked));
+    QCoreApplication::sendPostedEvents(&frame);
+    QCOMPARE(frame.sListView2->topLevelItem(0)->foreground(TFrameNews::TitleColumn).color(), QColor(Qt::red));
+    QCOMPARE(frame.sListView2->topLevelItem(0)->foreground(TFrameNews::TimeColumn).color(), QColor(Qt::red));
+    QVERIFY(frame.sListView2->topLevelItem(1)->foreground(TFrameNews::TitleColumn).color() != QColor(Qt::red));
     // Three visible columns; the address is kept but not shown.
     QVERIFY(frame.sListView2->isColumnHidden(TFrameNews::UrlColumn));
     QVERIFY(frame.sListView2->columnWidth(0) >= 130);

@@ -1,18 +1,20 @@
 #include "frame_news.h"
 
 #include "blog_play_thread.h"
+#include "config.h"
 #include "expert_state.h"
 #include "feed_store.h"
 #include "frame_web_ex.h"
+#include "live_news_thread.h"
 #include "live_sites.h"
 #include "live_url_set.h"
 #include "messages.h"
 #include "news_lists.h"
-#include "online_thread.h"
 #include "rss_threads.h"
 #include "web_profile.h"
 #include "worker_registry.h"
 
+#include <QColor>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QSignalBlocker>
@@ -40,8 +42,8 @@ TRssItem *recordOf(const QListWidgetItem *item)
 } // namespace
 
 TFrameNews::Schedule::Schedule()
-    : siteCycleMs(TSiteOnlineThread::kPeriodMs), feedCycleMs(TRssListThread::kPeriodMs),
-      feedGroupPauseMs(TRssListThread::kGroupPauseMs)
+    : siteCycleMs(TarselConfig::current().liveNewsCycleSeconds * 1000),
+      feedCycleMs(TRssListThread::kPeriodMs), feedGroupPauseMs(TRssListThread::kGroupPauseMs)
 {
 }
 
@@ -101,7 +103,8 @@ void TFrameNews::Init(const Schedule &schedule)
     MyWeb = NewWebEx(sPanel1, QString());
     // The blog playlist (and its watchers) arrives through WM_NEWS_PLAYLIST once it is fetched.
     if (!m_siteThread) {
-        m_siteThread = StartWorker<TSiteOnlineThread>(this, m_shownLive, schedule.siteCycleMs);
+        m_siteThread =
+            StartWorker<TLiveNewsThread>(this, m_shownLive, schedule.siteCycleMs, schedule.liveSources);
         RegisterWorker(WorkerSlot::LiveSites, m_siteThread);
     }
     if (!m_feedThread) {
@@ -162,9 +165,13 @@ void TFrameNews::WMNewsFeed(TMessageEvent *m)
     if (!item)
         return;
     if (m->WParam == 1) {
-        // The workers test the shown addresses too, but six of them run at once.
-        if (m_shownLive->Add(item->Url))
-            AddNewsRow(sListView2, rowStrings(*item));
+        // The worker tests the shown addresses too, but the list may have changed since.
+        if (!m_shownLive->Add(item->Url))
+            return;
+        QTreeWidgetItem *row = AddNewsRow(sListView2, rowStrings(*item));
+        if (item->Important)
+            for (int column = 0; column < sListView2->columnCount(); ++column)
+                row->setForeground(column, QColor(Qt::red));
         return;
     }
     // A feed item: stored (the record stays the sender's) and listed, in that order. One the store
