@@ -9,6 +9,7 @@
 #include "living_sources.h"
 #include "messages.h"
 #include "records.h"
+#include "source_chooser.h"
 
 #include <QDateTime>
 
@@ -42,16 +43,18 @@ QHash<QString, QString> feedValues(const QString &request)
     return values;
 }
 
-QList<LiveFeedItem> readFeed(const QString &name)
+QList<LiveFeedItem> readFeed(const QString &name, QString *why)
 {
     const QString request = LiveFeedRequest(name);
     const LivingText text = FetchLivingText(request, feedValues(request));
-    if (!text.answered)
-        return {}; // booked to the service's line by the fetch
+    if (!text.answered) {
+        *why = text.why; // booked to the service's line by the fetch
+        return {};
+    }
     LiveFeedRead read = ReadLiveFeed(name, text.body);
     if (!read.answered) {
         RecordLivingReplyFault(request, "应答无法读取");
-        qInfo("tarsel: %s: %s", qPrintable(name), qPrintable(read.why));
+        *why = read.why;
         return {};
     }
     const QString source = LiveFeedSourceName(name);
@@ -60,12 +63,16 @@ QList<LiveFeedItem> readFeed(const QString &name)
     return read.items;
 }
 
-QList<LiveFeedItem> readSite(const TLiveSite &site)
+QList<LiveFeedItem> readSite(const TLiveSite &site, QString *why)
 {
     QList<LiveFeedItem> items;
     const QString body = HttpGetText(LiveSiteAddress(site));
-    if (body.isEmpty())
+    if (body.isEmpty()) {
+        *why = LastFetchFailure();
+        if (why->isEmpty())
+            *why = QStringLiteral("空回复");
         return items;
+    }
     for (const LiveItem &found : ReadLiveItems(body, site, QDateTime::currentDateTime()))
         items.append({found.dt, -1, found.title, QString::fromUtf8(site.author), found.url, false});
     return items;
@@ -84,14 +91,22 @@ void TLiveNewsThread::Cycle()
     const QStringList names =
         m_sources.isEmpty() ? TarselConfig::current().sourceOrder(QStringLiteral("LiveNews")) : m_sources;
     QList<QList<LiveFeedItem>> bySource;
+    QList<SourceFailure> failures;
     for (const QString &name : names) {
         if (Terminated())
             return;
+        QString why;
         if (IsLiveFeedName(name))
-            bySource.append(readFeed(name));
+            bySource.append(readFeed(name, &why));
         else if (const TLiveSite *site = siteNamed(name))
-            bySource.append(readSite(*site));
+            bySource.append(readSite(*site, &why));
+        if (!why.isEmpty())
+            failures.append({name, why});
     }
+    // The panel's one line: every source failed, or (empty) at least one answered.
+    const bool allFailed = !names.isEmpty() && failures.size() == names.size();
+    PostToPanel(m_receiver, WM_NEWS_FEED, kFailureLine,
+                std::make_unique<TShortTextRecord>(allFailed ? SourceFailuresText(failures) : QString()));
     for (const LiveFeedItem &found : MergeLiveFeeds(bySource, &m_recent)) {
         if (Terminated())
             return;

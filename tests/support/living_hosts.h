@@ -39,4 +39,11 @@ inline bool PointLivingServicesAt(const QStringList &services, const QString &ba
     return true;
 }
 
+// The bundled sources again.
+inline void UseBundledLivingSources()
+{
+    QString note;
+    LivingSources::Install(LivingSources::Load(QString(), &note));
+}
+
 } // namespace living_test

@@ -11,6 +11,7 @@
 #include "messages.h"
 #include "news_lists.h"
 #include "rss_threads.h"
+#include "source_failure_line.h"
 #include "web_profile.h"
 #include "worker_registry.h"
 
@@ -59,7 +60,15 @@ TFrameNews::TFrameNews(QWidget *parent) : QFrame(parent), m_shownLive(std::make_
     SetupNewsList(sListView2);
     SetupExpertList(sListView3);
     sPageControl1->addTab(sListView1, QStringLiteral("博客点评"));
-    sPageControl1->addTab(sListView2, QStringLiteral("网站直播"));
+    // The site list with its one failure line above it.
+    auto *sitePage = new QWidget;
+    auto *siteLayout = new QVBoxLayout(sitePage);
+    siteLayout->setContentsMargins(0, 0, 0, 0);
+    siteLayout->setSpacing(0);
+    SiteFailureLine = new TSourceFailureLine(sitePage);
+    siteLayout->addWidget(SiteFailureLine);
+    siteLayout->addWidget(sListView2);
+    sPageControl1->addTab(sitePage, QStringLiteral("网站直播"));
     sPageControl1->addTab(sListView3, QStringLiteral("专家在线"));
 
     sPanel1 = new QFrame;
@@ -161,6 +170,11 @@ bool TFrameNews::event(QEvent *e)
 
 void TFrameNews::WMNewsFeed(TMessageEvent *m)
 {
+    if (m->WParam == TLiveNewsThread::kFailureLine) {
+        if (const auto *line = m->Record<TShortTextRecord>())
+            SiteFailureLine->ShowText(line->Text);
+        return;
+    }
     const TNewsItem *item = m->Record<TNewsItem>();
     if (!item)
         return;

@@ -19,6 +19,7 @@ class QTreeWidgetItem;
 class QWebEngineView;
 class TMessageEvent;
 class TRssListThread;
+class TSourceFailureLine;
 class TLiveNewsThread;
 
 // The "直播" tab: items of the user's feeds (博客点评), the 7×24 news of the [Sources] LiveNews
@@ -61,9 +62,10 @@ public:
     std::function<void(TRssItem *)> onExpertAdded;
 
     QTabWidget *sPageControl1;
-    QTreeWidget *sListView1; // 博客点评
-    QTreeWidget *sListView2; // 网站直播
-    QListWidget *sListView3; // 专家在线
+    QTreeWidget *sListView1;             // 博客点评
+    QTreeWidget *sListView2;             // 网站直播
+    TSourceFailureLine *SiteFailureLine; // above 网站直播 while every source fails
+    QListWidget *sListView3;             // 专家在线
     QSplitter *sSplitter1;
     QFrame *sPanel1; // holds the browser pane
     QWebEngineView *MyWeb = nullptr;
