@@ -4,6 +4,8 @@
 #include "directory_store.h"
 #include "http_fetch.h"
 #include "living_fetch.h"
+#include "living_reader.h"
+#include "living_sources.h"
 #include "source_chooser.h"
 #include "stock_directory.h"
 #include "text_codec.h"
@@ -95,10 +97,19 @@ bool TStockCodeThread::FetchQuoteList(QString *why)
             *why = QStringLiteral("已取消");
             return false;
         }
-        const LivingReply reply = FetchLiving(QStringLiteral("eastmoney.directory"),
-                                              {{QStringLiteral("page"), QString::number(page)}});
-        if (reply.status == LivingStatus::Failed) {
-            *why = reply.why;
+        const QString request = QStringLiteral("eastmoney.directory");
+        const LivingText text = FetchLivingText(request, {{QStringLiteral("page"), QString::number(page)}});
+        if (!text.answered) {
+            *why = text.why; // booked to the service's health line by the fetch
+            return false;
+        }
+        const std::shared_ptr<const LivingSources> sources = LivingSources::Current();
+        const LivingRequest *record = sources->Request(request);
+        const LivingReply reply = record ? ReadLivingReply(*record, text.body) : LivingReply{};
+        if (!record || reply.status == LivingStatus::Failed) {
+            // An answer that is no list (an error page, a changed layout) is a failure too.
+            RecordLivingReplyFault(request, "应答无法读取");
+            *why = record ? reply.why : QStringLiteral("数据源文件中没有 %1").arg(request);
             return false;
         }
         if (reply.status == LivingStatus::NoRows)

@@ -2,6 +2,8 @@
 // that serves suggestions at the next start without network, the daily refresh and the Part's
 // script as the second source.
 #include "directory_store.h"
+#include "fetch_health.h"
+#include "fetch_target.h"
 #include "frame_test_support.h"
 #include "living_hosts.h"
 #include "living_reader.h"
@@ -157,6 +159,7 @@ void TestLivingDirectory::staleStoreIsFetchedAgainAndKeptWhenNothingAnswers()
 
 void TestLivingDirectory::unreadableListFallsBackToTheScript()
 {
+    FetchHealth::instance().Clear();
     TempStore store;
     QTemporaryDir data;
     FixtureServer srv;
@@ -168,6 +171,12 @@ void TestLivingDirectory::unreadableListFallsBackToTheScript()
     runLoader(dir, data.filePath(QStringLiteral("stockCode.js")));
     QCOMPARE(dir.NameOf(QStringLiteral("SH601398")), QStringLiteral("工商银行"));
     QCOMPARE(LoadStoredDirectory().lines, dir.Lines());
+    // The page that came but was no list is a failure on the service's health line.
+    int failures = -1;
+    for (const SlotHealth &h : FetchHealth::instance().Snapshot())
+        if (FetchSlotName(h.slot) == QLatin1String("EastmoneyQuoteList"))
+            failures = h.failuresToday;
+    QCOMPARE(failures, 1);
 }
 
 void TestLivingDirectory::suggestions_data()
