@@ -34,6 +34,8 @@ seeds() {
     feed_reader) echo "$FIX/rss" ;;
     browser_bookmarks) echo "$FIX/favorites/chromium" ;;
     live_sites) echo "$FIX/live" ;;
+    live_feeds) echo "$FIX/live724" ;;
+    directory_quote_list) echo "$FIX/eastmoney_quote_list" ;;
     news_replies) echo "$FIX/playlist $FIX/search $FIX/favorites $FIX/rss" ;;
     market_data) echo "$FIX/netease_data $FIX/ifeng $FIX/10jqka $FIX/hexun" ;;
     market_screens) echo "$FIX/smartstock $FIX/591hx" ;;

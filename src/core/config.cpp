@@ -67,8 +67,14 @@ constexpr struct {
 
 // A Part's source is named after its service in lower case; "eastmoney" is the living source.
 const QList<SourceKindDefault> kSourceKinds = {
-    {"MarketData", "eastmoney,netease"}, {"Seats", "eastmoney,ifeng"},   {"Margin", "eastmoney,10jqka"},
-    {"Rankings", "eastmoney,hexun"},     {"Branch", "eastmoney,10jqka"},
+    {"MarketData", "eastmoney,netease"},
+    {"Seats", "eastmoney,ifeng"},
+    {"Margin", "eastmoney,10jqka"},
+    {"Rankings", "eastmoney,hexun"},
+    {"Branch", "eastmoney,10jqka"},
+    {"Directory", "eastmoney,ddx"},
+    // 网站直播 reads every listed source each cycle; the six list pages stay selectable by name.
+    {"LiveNews", "eastmoney724,sina724,cls", "sohu,sina,cnfol,eastmoney,hexun,jrj"},
 };
 
 constexpr const char *kOwnServiceBase = "http://ws.tarsel.net/1/";
@@ -194,7 +200,18 @@ void readSources(QSettings &ini, TarselConfig &c)
             c.setMinIntervalMs(key.section(QLatin1Char('.'), 1), ms); // "" for every service
             continue;
         }
-        const QStringList known = DefaultSourceOrder(key);
+        if (key == QLatin1String("LiveNewsSeconds")) {
+            bool ok = false;
+            const int seconds = wholeValue(ini, full).trimmed().toInt(&ok);
+            if (!ok || seconds < 10) {
+                std::fprintf(stderr, "tarsel: %s in %s is not a number of seconds from 10 up; ignored\n",
+                             qPrintable(full), qPrintable(ini.fileName()));
+                continue;
+            }
+            c.liveNewsCycleSeconds = seconds;
+            continue;
+        }
+        const QStringList known = KnownSourceNames(key);
         if (known.isEmpty()) {
             std::fprintf(stderr, "tarsel: unknown key %s in %s; ignored\n", qPrintable(full),
                          qPrintable(ini.fileName()));
@@ -274,6 +291,15 @@ QStringList DefaultSourceOrder(const QString &kind)
     for (const SourceKindDefault &k : kSourceKinds)
         if (kind == QLatin1String(k.kind))
             return splitNames(QString::fromLatin1(k.sources));
+    return {};
+}
+
+QStringList KnownSourceNames(const QString &kind)
+{
+    for (const SourceKindDefault &k : kSourceKinds)
+        if (kind == QLatin1String(k.kind))
+            return splitNames(QString::fromLatin1(k.sources)) +
+                   (k.more ? splitNames(QString::fromLatin1(k.more)) : QStringList());
     return {};
 }
 

@@ -70,6 +70,7 @@ public:
     QString caFile;                 // extra trusted certificates (PEM); empty = the system's
     int receiveTimeoutSeconds = 15; // no byte for this long ends a fetch; tests shorten it
     int feedItemsKept = 1000;       // newest stored items kept per feed ([Feeds] KeepItems)
+    int liveNewsCycleSeconds = 60;  // how often 网站直播 asks its sources ([Sources] LiveNewsSeconds)
     // Watch-list quote sources in the order they are tried ([Quotes] Sources).
     QList<QuoteSource> quoteSources{QuoteSource::Netease, QuoteSource::Sina, QuoteSource::Tencent};
 
@@ -100,11 +101,14 @@ private:
 
 // Panel kinds with a source list, and their sources in the default order (living source first).
 struct SourceKindDefault {
-    const char *kind;    // [Sources] key
-    const char *sources; // comma-separated, lower case
+    const char *kind;           // [Sources] key
+    const char *sources;        // comma-separated, lower case
+    const char *more = nullptr; // further names a user may list, not asked by default
 };
 const QList<SourceKindDefault> &SourceKindDefaults();
 QStringList DefaultSourceOrder(const QString &kind);
+// Every name the kind accepts in [Sources]: its default order, then the further ones.
+QStringList KnownSourceNames(const QString &kind);
 
 const char *QuoteSourceKey(QuoteSource source); // "netease", "sina", "tencent"
 Service QuoteSourceService(QuoteSource source);

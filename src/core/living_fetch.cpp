@@ -7,6 +7,7 @@
 #include "text_codec.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QThread>
 
 namespace
@@ -34,16 +35,20 @@ QString FetchFailureText(FetchOutcome outcome, int httpStatus, const char *detai
     return outcome == FetchOutcome::Answered ? QString() : FetchOutcomeText(outcome, httpStatus, detail);
 }
 
-LivingReply FetchLiving(const QString &requestName, const QHash<QString, QString> &values)
+LivingText FetchLivingText(const QString &requestName, const QHash<QString, QString> &values)
 {
+    LivingText text;
     if (onWindowThread()) {
         qWarning("tarsel: %s was asked for on the window's thread; not fetched", qPrintable(requestName));
-        return failed(QStringLiteral("未取数"));
+        text.why = QStringLiteral("未取数");
+        return text;
     }
     const std::shared_ptr<const LivingSources> sources = LivingSources::Current();
     const LivingRequest *request = sources->Request(requestName);
-    if (!request)
-        return failed(QStringLiteral("数据源文件中没有 %1").arg(requestName));
+    if (!request) {
+        text.why = QStringLiteral("数据源文件中没有 %1").arg(requestName);
+        return text;
+    }
     const LivingService *service = sources->Service(request->service);
     const int interval = TarselConfig::current().minIntervalMs(
         request->service,
@@ -53,24 +58,59 @@ LivingReply FetchLiving(const QString &requestName, const QHash<QString, QString
     const int slot = NameLivingSlot(request->service, hosts.value(0));
 
     ServiceTurn turn(request->service, interval);
-    if (!turn.ok())
-        return failed(FetchFailureText(FetchOutcome::Aborted, 0));
-    LivingReply reply = failed(QStringLiteral("没有地址"));
+    if (!turn.ok()) {
+        text.why = FetchFailureText(FetchOutcome::Aborted, 0);
+        return text;
+    }
+    text.why = QStringLiteral("没有地址");
     for (const QString &host : hosts) {
         QString error;
         const QString address = LivingRequestAddress(*request, host, values, &error);
-        if (address.isEmpty())
-            return failed(error);
+        if (address.isEmpty()) {
+            text.why = error;
+            return text;
+        }
         RememberSlotAddress(slot, address);
         const HttpReply http = HttpGet(address, headers);
-        if (http.outcome == FetchOutcome::Aborted)
-            return failed(FetchFailureText(http.outcome, 0));
+        if (http.outcome == FetchOutcome::Aborted) {
+            text.why = FetchFailureText(http.outcome, 0);
+            return text;
+        }
         if (http.outcome != FetchOutcome::Answered) {
-            reply = failed(FetchFailureText(http.outcome, http.httpStatus, http.detail));
+            text.why = FetchFailureText(http.outcome, http.httpStatus, http.detail);
             continue; // the next host may answer
         }
         // The service's own answer, even an error, is its last word: other hosts serve the same.
-        return ReadLivingReply(*request, DecodeReplyBody(http.body));
+        text.answered = true;
+        text.why.clear();
+        text.body = DecodeReplyBody(http.body);
+        return text;
     }
-    return reply;
+    return text;
+}
+
+void RecordLivingReplyFault(const QString &requestName, const char *detail)
+{
+    const std::shared_ptr<const LivingSources> sources = LivingSources::Current();
+    const LivingRequest *request = sources->Request(requestName);
+    if (!request)
+        return;
+    FetchRecord record;
+    record.slot = NameLivingSlot(request->service, LivingRequestHosts(*sources, *request).value(0));
+    record.startMs = QDateTime::currentMSecsSinceEpoch();
+    record.outcome = FetchOutcome::Other;
+    record.detail = detail;
+    FetchHealth::instance().Record(record);
+}
+
+LivingReply FetchLiving(const QString &requestName, const QHash<QString, QString> &values)
+{
+    const LivingText text = FetchLivingText(requestName, values);
+    if (!text.answered)
+        return failed(text.why);
+    const std::shared_ptr<const LivingSources> sources = LivingSources::Current();
+    const LivingRequest *request = sources->Request(requestName);
+    if (!request)
+        return failed(QStringLiteral("数据源文件中没有 %1").arg(requestName));
+    return ReadLivingReply(*request, text.body);
 }

@@ -86,6 +86,7 @@ struct TNewsItem : TPayload {
     ShortText<20> Author;
     ShortText<19> Dt;
     qint32 TypeID = 0;
+    qint32 Important = 0; // 1: the live source marks the item (shown in red)
 };
 
 // One feed to fetch, or one entry of the blog playlist.

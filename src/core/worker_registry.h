@@ -8,7 +8,7 @@ enum class WorkerSlot : int {
     Quotes = 1,        // TStockThread
     IndexBbd = 2,      // TSHThread
     FeedScheduler = 3, // TRssListThread
-    LiveSites = 4,     // TSiteOnlineThread
+    LiveSites = 4,     // TLiveNewsThread
     StockCodes = 5,    // TStockCodeThread
     Count
 };

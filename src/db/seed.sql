@@ -72,13 +72,16 @@ INSERT INTO ReportTitle (Name, Class, Width) VALUES
     ('超跌反弹池', 18, 1),
     ('龙头股池', 18, 1);
 
--- Feed tree: two folders of finance news feeds under 博客频道 (IsRss 0 folder, 1 feed).
+-- Feed tree: two folders of finance feeds under 博客频道 (IsRss 0 folder, 1 feed). The feeds are
+-- ones a public feed list, checked daily, found publishing in 2026 (exposir/RSS, SUBSCRIBE.md).
 INSERT INTO [Type] (ID, [Name], Url, ParentID, IsRss) VALUES
     (1, '财经要闻', NULL, 0, 0),
-    (2, '新浪财经', 'http://rss.sina.com.cn/roll/finance/hot_roll.xml', 1, 1),
-    (3, 'FT中文网', 'http://www.ftchinese.com/rss/news', 1, 1),
-    (4, '股市评论', NULL, 0, 0),
-    (5, '新浪股票', 'http://rss.sina.com.cn/roll/stock/hot_roll.xml', 4, 1);
+    (2, '华尔街见闻', 'https://plink.anyfeeder.com/weixin/wallstreetcn', 1, 1),
+    (3, '财新网', 'https://plink.anyfeeder.com/weixin/caixinwang', 1, 1),
+    (4, '界面财经', 'https://plink.anyfeeder.com/jiemian/finance', 1, 1),
+    (5, '商业观察', NULL, 0, 0),
+    (6, '虎嗅网', 'https://www.huxiu.com/rss/0.xml', 5, 1),
+    (7, '36氪', 'https://36kr.com/feed', 5, 1);
 
 -- Research reports: report-list layouts (class 0 report lists, 1 institutional pools and star
 -- analysts' picks, 2 downgrades, 3 most-followed stocks); the last column of each holds the key

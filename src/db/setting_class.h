@@ -7,6 +7,7 @@ namespace SettingClass
 enum Value : int {
     ExpertFlag = -1,     // one row per expert of the live-news panel: Name = expert, Width 1 = subscribed
     SourceAnswered = -2, // one row per panel kind: Name = "<kind>=<source that answered last>"
+    StockDirectory = -3, // one row: Name = the last good code directory, Width = when (s since 1970)
 
     LeftPaneWidth = 20,  // pixels; update only
     TrayIconShown = 21,  // 1 yes, 0 no; update only

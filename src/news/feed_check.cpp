@@ -1,5 +1,7 @@
 #include "feed_check.h"
 
+#include "feed_reader.h"
+
 #include "http_fetch.h"
 #include "text_cut.h"
 
@@ -8,7 +10,7 @@ bool LooksLikeFeed(const QString &body)
     QString section = CutBetween(body, QStringLiteral("<channel>"), QStringLiteral("</channel>"));
     if (section.trimmed().isEmpty())
         section = CutBetween(body, QStringLiteral("<document>"), QStringLiteral("</document>"));
-    return !section.isEmpty();
+    return !section.isEmpty() || AtomSection(body).contains(QLatin1String("<entry"));
 }
 
 FeedCheck CheckFeedAddress(const QString &address)

@@ -5,7 +5,7 @@
 #include <QString>
 
 // Whether a fetched body is a feed: it has a non-blank "<channel>" section, or else a
-// "<document>" section.
+// "<document>" section, or else an Atom "<feed>" with entries.
 bool LooksLikeFeed(const QString &body);
 
 // What an address turned out to be.

@@ -87,6 +87,91 @@ QDateTime ParseFeedDate(const QString &text, const QDateTime &now)
     return dt.isValid() ? dt : now;
 }
 
+QString AtomSection(const QString &body)
+{
+    // "<feed" with or without attributes (Atom always declares its namespace on it).
+    static const QRegularExpression open(QStringLiteral("<feed[\\s>]"));
+    const QRegularExpressionMatch m = open.match(body);
+    if (!m.hasMatch())
+        return QString();
+    const qsizetype close = body.lastIndexOf(QLatin1String("</feed>"));
+    const qsizetype from = m.capturedEnd() - 1;
+    return close > from ? body.mid(from, close - from) : body.mid(from);
+}
+
+QString AtomTagText(const QString &fragment, const QString &tag)
+{
+    // Atom's text elements may carry attributes (type="html"), unlike the RSS ones.
+    const QRegularExpression re(QStringLiteral("<%1(?:\\s[^>]*)?>(.*?)</%1>").arg(tag),
+                                QRegularExpression::DotMatchesEverythingOption);
+    QString text = re.match(fragment).captured(1);
+    if (text.contains(QLatin1String("<![CDATA[")))
+        text = CutBetween(text, QStringLiteral("<![CDATA["), QStringLiteral("]]>"));
+    return text;
+}
+
+QString AtomLink(const QString &entry)
+{
+    // The alternate link (a link without rel is one); else the first link with an address.
+    static const QRegularExpression link(QStringLiteral("<link\\b([^>]*)>"));
+    static const QRegularExpression href(QStringLiteral("\\bhref\\s*=\\s*[\"']([^\"']*)[\"']"));
+    static const QRegularExpression rel(QStringLiteral("\\brel\\s*=\\s*[\"']([^\"']*)[\"']"));
+    QString first;
+    for (QRegularExpressionMatchIterator it = link.globalMatch(entry); it.hasNext();) {
+        const QString attributes = it.next().captured(1);
+        const QString address = href.match(attributes).captured(1);
+        if (address.isEmpty())
+            continue;
+        const QString kind = rel.match(attributes).captured(1);
+        if (kind.isEmpty() || kind == QLatin1String("alternate"))
+            return address;
+        if (first.isEmpty())
+            first = address;
+    }
+    return first;
+}
+
+QDateTime ParseAtomDate(const QString &text, const QDateTime &now)
+{
+    // RFC 3339, shown in local time; a time without a zone is taken as local.
+    const QDateTime dt = QDateTime::fromString(TrimControls(text), Qt::ISODateWithMs);
+    if (dt.isValid())
+        return dt.timeSpec() == Qt::LocalTime ? dt : dt.toLocalTime();
+    return ParseFeedDate(text, now);
+}
+
+namespace
+{
+
+QList<FeedEntry> readAtomEntries(const QString &section, QSet<QString> &seen, const QDateTime &now)
+{
+    QList<FeedEntry> entries;
+    static const QRegularExpression entryOpen(QStringLiteral("<entry[\\s>]"));
+    qsizetype pos = 0;
+    for (;;) {
+        const QRegularExpressionMatch m = entryOpen.match(section, pos);
+        if (!m.hasMatch())
+            break;
+        const qsizetype close = section.indexOf(QLatin1String("</entry>"), m.capturedEnd());
+        if (close < 0)
+            break;
+        const QString entry = section.mid(m.capturedEnd(), close - m.capturedEnd());
+        pos = close + 8;
+        const QString link = AtomLink(entry);
+        if (seen.contains(link))
+            continue;
+        seen.insert(link);
+        QString date = AtomTagText(entry, QStringLiteral("published"));
+        if (TrimControls(date).isEmpty())
+            date = AtomTagText(entry, QStringLiteral("updated"));
+        entries.append(
+            FeedEntry{link, AtomTagText(entry, QStringLiteral("title")), ParseAtomDate(date, now)});
+    }
+    return entries;
+}
+
+} // namespace
+
 QList<FeedEntry> ReadFeedItems(const QString &body, const QStringList &storedUrls, const QDateTime &now)
 {
     QList<FeedEntry> entries;
@@ -94,6 +179,11 @@ QList<FeedEntry> ReadFeedItems(const QString &body, const QStringList &storedUrl
     if (TrimControls(section).isEmpty())
         section = CutBetween(body, QStringLiteral("<document>"), QStringLiteral("</document>"));
     QSet<QString> seen(storedUrls.begin(), storedUrls.end());
+    if (TrimControls(section).isEmpty()) {
+        const QString atom = AtomSection(body);
+        if (!atom.isEmpty())
+            return readAtomEntries(atom, seen, now);
+    }
     const QString start = QStringLiteral("<item");
     const QString end = QStringLiteral("</item>");
     // Walks the section as repeated PopBetween calls would, without copying the rest each time.

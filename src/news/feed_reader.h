@@ -26,7 +26,16 @@ struct FeedEntry {
     QDateTime dt;
 };
 
-// The items of a feed body ("<channel>", else "<document>") whose link is not among storedUrls,
+// Atom feeds: the part of the body inside "<feed …>", or empty when there is none; an element's
+// text (its tag may carry attributes; CDATA unwrapped); an entry's page (its alternate link); and
+// an RFC 3339 time in local time (other forms as ParseFeedDate reads them).
+QString AtomSection(const QString &body);
+QString AtomTagText(const QString &fragment, const QString &tag);
+QString AtomLink(const QString &entry);
+QDateTime ParseAtomDate(const QString &text, const QDateTime &now = QDateTime::currentDateTime());
+
+// The items of a feed body ("<channel>", else "<document>", else an Atom "<feed>" with its
+// "<entry>" elements: link, title, published or else updated) whose link is not among storedUrls,
 // in document order. Of two items with the same new link only the first is returned.
 QList<FeedEntry> ReadFeedItems(const QString &body, const QStringList &storedUrls,
                                const QDateTime &now = QDateTime::currentDateTime());

@@ -18,6 +18,8 @@ private Q_SLOTS:
     void quoteSources();
     void panelSources_data();
     void panelSources();
+    void liveNewsSources_data();
+    void liveNewsSources();
     void feedItemsKept_data();
     void feedItemsKept();
 };
@@ -190,6 +192,29 @@ void TestConfig::panelSources()
     QCOMPARE(c.sourceOrder("NoSuchKind"), QStringList{});
     // [Quotes] Sources is not a panel kind's list and stays as it was.
     QCOMPARE(c.quoteSources.size(), 3);
+}
+
+void TestConfig::liveNewsSources_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QStringList>("sources");
+    QTest::addColumn<int>("seconds");
+    const QStringList living{"eastmoney724", "sina724", "cls"};
+    QTest::newRow("defaults: the three 7x24 feeds, a minute") << QByteArray("[Web]\n") << living << 60;
+    QTest::newRow("the Part's sites by name, with a feed")
+        << QByteArray("[Sources]\nLiveNews=hexun,cls,jrj\nLiveNewsSeconds=120\n")
+        << QStringList{"hexun", "cls", "jrj"} << 120;
+    QTest::newRow("unknown dropped; a cycle below 10 s ignored")
+        << QByteArray("[Sources]\nLiveNews=cls,twitter\nLiveNewsSeconds=2\n") << QStringList{"cls"} << 60;
+}
+
+void TestConfig::liveNewsSources()
+{
+    QFETCH(QByteArray, ini);
+    const TarselConfig c = loadText(ini);
+    QTEST(c.sourceOrder("LiveNews"), "sources");
+    QTEST(c.liveNewsCycleSeconds, "seconds");
+    QCOMPARE(c.sourceOrder("Directory"), QStringList({"eastmoney", "ddx"}));
 }
 
 void TestConfig::feedItemsKept_data()

@@ -183,7 +183,8 @@ private Q_SLOTS:
                                                        "1|7|0", "1|8|0", "1|9|0", "1|10|0", "2|1|1"};
         QTest::newRow("feed tree: two folders of feeds")
             << "SELECT ID, [Name], ParentID, IsRss FROM [Type] ORDER BY ID"
-            << QStringList{"1|财经要闻|0|0", "2|新浪财经|1|1", "3|FT中文网|1|1", "4|股市评论|0|0", "5|新浪股票|4|1"};
+            << QStringList{"1|财经要闻|0|0", "2|华尔街见闻|1|1", "3|财新网|1|1", "4|界面财经|1|1",
+                           "5|商业观察|0|0", "6|虎嗅网|5|1", "7|36氪|5|1"};
         QTest::newRow("delivered-only tables start empty")
             << "SELECT "
                "(SELECT count(*) FROM music) + (SELECT count(*) FROM Rss) + (SELECT count(*) FROM StockAmount)"

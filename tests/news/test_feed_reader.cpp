@@ -1,4 +1,5 @@
 // The feed readers: tag texts, month names, splitting, dates and the item walk.
+#include "feed_check.h"
 #include "feed_reader.h"
 #include "news_test_support.h"
 
@@ -27,6 +28,8 @@ private Q_SLOTS:
     void feedItems();
     void storedAndRepeatedItemsAreSkipped();
     void gbkDocumentFeed();
+    void atomFeed();
+    void atomIsAFeedForTheCheck();
 };
 
 void TestFeedReader::tagText_data()
@@ -228,6 +231,40 @@ void TestFeedReader::gbkDocumentFeed()
     QCOMPARE(items.size(), 2);
     QCOMPARE(items[0].title, QStringLiteral("博主：年底行情展望"));
     QCOMPARE(FeedTimeText(items[1].dt), QStringLiteral("2012-12-03 20:00:00"));
+}
+
+// Entries of an Atom feed: the alternate link, titles with attributes, published or else updated,
+// in local time; stored links are skipped as with RSS.
+void TestFeedReader::atomFeed()
+{
+    const QString body = fixtureText(QStringLiteral("rss/atom.xml"));
+    const QList<FeedEntry> items = ReadFeedItems(body, {}, kNow);
+    QCOMPARE(items.size(), 3);
+    QCOMPARE(items[0].title, QStringLiteral("央行降准后的资金面"));
+    QCOMPARE(items[0].link, QStringLiteral("https://blog.example.cn/2025/12/liquidity.html"));
+    QCOMPARE(items[0].dt, QDateTime::fromString("2025-12-12T08:01:36+08:00", Qt::ISODate).toLocalTime());
+    QCOMPARE(items[1].link, QStringLiteral("https://blog.example.cn/2025/12/outlook.html"));
+    QCOMPARE(items[1].dt, QDateTime::fromString("2025-12-10T02:00:00Z", Qt::ISODate).toLocalTime());
+    QCOMPARE(items[2].title, QStringLiteral("券商板块 &amp; 保险板块"));
+    QCOMPARE(items[2].link, QStringLiteral("https://blog.example.cn/2025/12/brokers.html"));
+
+    const QList<FeedEntry> rest =
+        ReadFeedItems(body, {QStringLiteral("https://blog.example.cn/2025/12/liquidity.html")}, kNow);
+    QCOMPARE(rest.size(), 2);
+    QCOMPARE(rest[0].title, QStringLiteral("年末行情展望"));
+
+    // An entry without a time gets now; an RSS channel in the same body is read as RSS.
+    const QString undated =
+        QStringLiteral("<feed xmlns=\"http://www.w3.org/2005/Atom\"><entry><title>t</title>"
+                       "<link href=\"https://a/1\"/></entry></feed>");
+    QCOMPARE(ReadFeedItems(undated, {}, kNow).value(0).dt, kNow);
+    QVERIFY(ReadFeedItems(QStringLiteral("<feedback><entry>x</entry></feedback>"), {}, kNow).isEmpty());
+}
+
+void TestFeedReader::atomIsAFeedForTheCheck()
+{
+    QVERIFY(LooksLikeFeed(fixtureText(QStringLiteral("rss/atom.xml"))));
+    QVERIFY(!LooksLikeFeed(QStringLiteral("<html><body><feed>没有条目</feed></body></html>")));
 }
 
 QTEST_GUILESS_MAIN(TestFeedReader)

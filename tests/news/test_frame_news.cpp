@@ -2,13 +2,16 @@
 // tab rules, and the panel inside the real main window.
 #include "feed_store.h"
 #include "frame_news.h"
+#include "live_news_thread.h"
 #include "live_url_set.h"
+#include "living_hosts.h"
 #include "main_window.h"
 #include "news_panels.h"
 #include "news_test_support.h"
 #include "online_thread.h"
 #include "rss_threads.h"
 #include "shell.h"
+#include "source_failure_line.h"
 #include "web_test_support.h"
 #include "worker_registry.h"
 
@@ -86,6 +89,7 @@ private Q_SLOTS:
     void expertsComeWithStateAndPictures();
     void expertCheckIsStoredAndClickOpensPage();
     void initFillsSiteListAndTabsWakeCycles();
+    void failureLineWhileEverySourceFails();
     void initRemovesRepeatedItemsBeforeFetching();
     void rowPressOpensPageButNoScript();
     void liveTabFillsInMainWindow();
@@ -109,6 +113,9 @@ void TestFrameNews::init()
     TarselConfig c = TarselConfig::current();
     c.ownServiceBase = m_srv.baseUrl() + QStringLiteral("/1/");
     c.publicSiteRoot = m_srv.baseUrl() + QStringLiteral("/");
+    // The Part's six list pages, as [Sources] LiveNews can still name them.
+    c.setSourceOrder(QStringLiteral("LiveNews"),
+                     QStringLiteral("sohu,sina,cnfol,eastmoney,hexun,jrj").split(','));
     TarselConfig::install(c);
     m_store = std::make_unique<TempStore>();
     // The seed feeds are real outside addresses; tests use their own.
@@ -150,6 +157,15 @@ void TestFrameNews::liveRowsListedOnceNewestFirst()
                           "2012-12-05 10:00:01"}));
     QCOMPARE(rowsOf(frame.sListView2, TFrameNews::TitleColumn).first(), QStringLiteral("午"));
     QCOMPARE(frame.sListView1->topLevelItemCount(), 0);
+    // An item its source marks is red in every column; the others keep the list's colour.
+    auto marked = newsItem("2012-12-05 15:00:01", "要闻", QStringLiteral("财联社"), "http://h/4");
+    marked->Important = 1;
+    PostMessage(&frame, WM_NEWS_FEED, 1, std::move(marked));
+    QCoreApplication::sendPostedEvents(&frame);
+    QCOMPARE(frame.sListView2->topLevelItem(0)->foreground(TFrameNews::TitleColumn).color(), QColor(Qt::red));
+    QCOMPARE(frame.sListView2->topLevelItem(0)->foreground(TFrameNews::TimeColumn).color(), QColor(Qt::red));
+    QVERIFY(frame.sListView2->topLevelItem(1)->foreground(TFrameNews::TitleColumn).color() !=
+            QColor(Qt::red));
     // Three visible columns; the address is kept but not shown.
     QVERIFY(frame.sListView2->isColumnHidden(TFrameNews::UrlColumn));
     QVERIFY(frame.sListView2->columnWidth(0) >= 130);
@@ -366,6 +382,31 @@ void TestFrameNews::initFillsSiteListAndTabsWakeCycles()
     QCOMPARE(frame.sPageControl1->currentIndex(), int(TFrameNews::BlogPage));
     Pause(300);
     QCOMPARE(RequestCount(m_srv, "/feeds/market.xml"), 2);
+}
+
+// Every source of 网站直播 failing gives one line that says which and why; once one answers, its
+// items are listed and the line goes.
+void TestFrameNews::failureLineWhileEverySourceFails()
+{
+    QVERIFY(living_test::PointLivingServicesAt({QStringLiteral("SinaZhibo"), QStringLiteral("ClsTelegraph")},
+                                               m_srv.baseUrl()));
+    m_srv.route("/api/zhibo/feed", FixtureReply{.status = 502});
+    m_srv.route("/v1/roll/get_roll_list", fixtureReply("live724/cls_sign_refused.json"));
+    TFrameNews frame;
+    TFrameNews::Schedule schedule = testSchedule();
+    schedule.liveSources = {QStringLiteral("sina724"), QStringLiteral("cls")};
+    frame.Init(schedule);
+    QVERIFY(WaitUntil([&] { return !frame.SiteFailureLine->PlainText().isEmpty(); }, 10000));
+    QCOMPARE(frame.SiteFailureLine->PlainText(),
+             QStringLiteral("数据源无响应: sina724 (HTTP 502), cls (errno 10012 签名错误)"));
+    QVERIFY(!frame.SiteFailureLine->isHidden());
+    QCOMPARE(frame.sListView2->topLevelItemCount(), 0);
+
+    m_srv.route("/v1/roll/get_roll_list", fixtureReply("live724/cls_telegraph.json"));
+    frame.SiteThread()->SetEvent();
+    QVERIFY(WaitUntil([&] { return frame.sListView2->topLevelItemCount() == 3; }, 10000));
+    QVERIFY(WaitUntil([&] { return frame.SiteFailureLine->isHidden(); }, 5000));
+    living_test::UseBundledLivingSources();
 }
 
 void TestFrameNews::rowPressOpensPageButNoScript()

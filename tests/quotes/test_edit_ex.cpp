@@ -2,6 +2,7 @@
 #include "code_edit.h"
 #include "edit_ex.h"
 #include "quotes_test_support.h"
+#include "stock_directory.h"
 
 #include <QElapsedTimer>
 #include <QListWidget>
@@ -34,6 +35,7 @@ private Q_SLOTS:
     void deletingTheTextHidesTheList();
     void mouseHighlightsAndPicks();
     void failedReplyLeavesAnEmptyList();
+    void directorySuggestsWithoutARequest();
     void lateReplyForAnOlderTextIsDropped_data();
     void lateReplyForAnOlderTextIsDropped();
     void panelTextBeforeAnyKey();
@@ -64,6 +66,7 @@ void TestEditEx::init()
 
 void TestEditEx::cleanup()
 {
+    StockNames().Clear();
     m_window.reset();
     m_srv.reset();
 }
@@ -208,6 +211,23 @@ void TestEditEx::failedReplyLeavesAnEmptyList()
     QTest::qWait(300);
     QCOMPARE(m_edit->ListBox()->count(), 0);
     QVERIFY(m_edit->ListBox()->isVisible());
+}
+
+// With the code directory loaded, names, initials and codes are suggested from it, and the suggest
+// service is asked only for what it does not know.
+void TestEditEx::directorySuggestsWithoutARequest()
+{
+    StockNames().Replace({QStringLiteral("SH600000=浦发银行"), QStringLiteral("SZ000001=平安银行")});
+    typeAndWaitForSuggestions(QStringLiteral("pfyh"), 1);
+    QCOMPARE(m_edit->ListBox()->item(0)->text(), QStringLiteral("600000 浦发银行"));
+    QTest::keyClick(m_edit, Qt::Key_Down);
+    QTest::keyClick(m_edit, Qt::Key_Return);
+    QCOMPARE(m_edit->text(), QStringLiteral("600000"));
+    QCOMPARE(m_srv->requests().size(), 0);
+
+    m_edit->clear();
+    QTest::keyClicks(m_edit, "99");
+    QTRY_COMPARE_WITH_TIMEOUT(m_srv->requests().size(), 1, 10000);
 }
 
 void TestEditEx::lateReplyForAnOlderTextIsDropped_data()

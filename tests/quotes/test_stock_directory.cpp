@@ -16,6 +16,20 @@ using namespace quotes_test;
 
 Q_DECLARE_METATYPE(FixtureReply)
 
+namespace
+{
+
+// The Part's script alone, as [Sources] Directory=ddx asks for it.
+void useScriptServer(const FixtureServer &srv)
+{
+    useServer(srv);
+    TarselConfig c = TarselConfig::current();
+    c.setSourceOrder(QStringLiteral("Directory"), {QStringLiteral("ddx")});
+    TarselConfig::install(c);
+}
+
+} // namespace
+
 class TestStockDirectory : public QObject
 {
     Q_OBJECT
@@ -136,7 +150,7 @@ void TestStockDirectory::loaderSendsRefererAndFills()
 {
     FixtureServer srv;
     QVERIFY(srv.start());
-    useServer(srv);
+    useScriptServer(srv);
     srv.route("/js/stockCode.js", fixtureReply("ddx/stockCode.js"));
     QTemporaryDir data;
     const QString saved = data.filePath("stockCode.js");
@@ -177,7 +191,7 @@ void TestStockDirectory::failedLoadKeepsTheSavedCopyAndRetries()
     QFETCH(FixtureReply, failure);
     FixtureServer srv;
     QVERIFY(srv.start());
-    useServer(srv);
+    useScriptServer(srv);
     srv.route("/js/stockCode.js", failure);
     QTemporaryDir data;
     const QString saved = data.filePath("stockCode.js");
@@ -208,7 +222,7 @@ void TestStockDirectory::failedLoadWithoutSavedCopyLeavesItEmpty()
 {
     FixtureServer srv;
     QVERIFY(srv.start());
-    useServer(srv);
+    useScriptServer(srv);
     srv.route("/js/stockCode.js", FixtureReply{.reset = true});
     QTemporaryDir data;
     StockDirectory dir;

@@ -1,18 +1,21 @@
 #include "frame_news.h"
 
 #include "blog_play_thread.h"
+#include "config.h"
 #include "expert_state.h"
 #include "feed_store.h"
 #include "frame_web_ex.h"
+#include "live_news_thread.h"
 #include "live_sites.h"
 #include "live_url_set.h"
 #include "messages.h"
 #include "news_lists.h"
-#include "online_thread.h"
 #include "rss_threads.h"
+#include "source_failure_line.h"
 #include "web_profile.h"
 #include "worker_registry.h"
 
+#include <QColor>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QSignalBlocker>
@@ -40,8 +43,8 @@ TRssItem *recordOf(const QListWidgetItem *item)
 } // namespace
 
 TFrameNews::Schedule::Schedule()
-    : siteCycleMs(TSiteOnlineThread::kPeriodMs), feedCycleMs(TRssListThread::kPeriodMs),
-      feedGroupPauseMs(TRssListThread::kGroupPauseMs)
+    : siteCycleMs(TarselConfig::current().liveNewsCycleSeconds * 1000),
+      feedCycleMs(TRssListThread::kPeriodMs), feedGroupPauseMs(TRssListThread::kGroupPauseMs)
 {
 }
 
@@ -57,7 +60,15 @@ TFrameNews::TFrameNews(QWidget *parent) : QFrame(parent), m_shownLive(std::make_
     SetupNewsList(sListView2);
     SetupExpertList(sListView3);
     sPageControl1->addTab(sListView1, QStringLiteral("博客点评"));
-    sPageControl1->addTab(sListView2, QStringLiteral("网站直播"));
+    // The site list with its one failure line above it.
+    auto *sitePage = new QWidget;
+    auto *siteLayout = new QVBoxLayout(sitePage);
+    siteLayout->setContentsMargins(0, 0, 0, 0);
+    siteLayout->setSpacing(0);
+    SiteFailureLine = new TSourceFailureLine(sitePage);
+    siteLayout->addWidget(SiteFailureLine);
+    siteLayout->addWidget(sListView2);
+    sPageControl1->addTab(sitePage, QStringLiteral("网站直播"));
     sPageControl1->addTab(sListView3, QStringLiteral("专家在线"));
 
     sPanel1 = new QFrame;
@@ -101,7 +112,8 @@ void TFrameNews::Init(const Schedule &schedule)
     MyWeb = NewWebEx(sPanel1, QString());
     // The blog playlist (and its watchers) arrives through WM_NEWS_PLAYLIST once it is fetched.
     if (!m_siteThread) {
-        m_siteThread = StartWorker<TSiteOnlineThread>(this, m_shownLive, schedule.siteCycleMs);
+        m_siteThread =
+            StartWorker<TLiveNewsThread>(this, m_shownLive, schedule.siteCycleMs, schedule.liveSources);
         RegisterWorker(WorkerSlot::LiveSites, m_siteThread);
     }
     if (!m_feedThread) {
@@ -158,13 +170,22 @@ bool TFrameNews::event(QEvent *e)
 
 void TFrameNews::WMNewsFeed(TMessageEvent *m)
 {
+    if (m->WParam == TLiveNewsThread::kFailureLine) {
+        if (const auto *line = m->Record<TShortTextRecord>())
+            SiteFailureLine->ShowText(line->Text);
+        return;
+    }
     const TNewsItem *item = m->Record<TNewsItem>();
     if (!item)
         return;
     if (m->WParam == 1) {
-        // The workers test the shown addresses too, but six of them run at once.
-        if (m_shownLive->Add(item->Url))
-            AddNewsRow(sListView2, rowStrings(*item));
+        // The worker tests the shown addresses too, but the list may have changed since.
+        if (!m_shownLive->Add(item->Url))
+            return;
+        QTreeWidgetItem *row = AddNewsRow(sListView2, rowStrings(*item));
+        if (item->Important)
+            for (int column = 0; column < sListView2->columnCount(); ++column)
+                row->setForeground(column, QColor(Qt::red));
         return;
     }
     // A feed item: stored (the record stays the sender's) and listed, in that order. One the store

@@ -3,6 +3,7 @@
 #include "records.h"
 
 #include <QFrame>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -18,11 +19,13 @@ class QTreeWidgetItem;
 class QWebEngineView;
 class TMessageEvent;
 class TRssListThread;
-class TSiteOnlineThread;
+class TSourceFailureLine;
+class TLiveNewsThread;
 
-// The "直播" tab: items of the user's feeds (博客点评), commentary scraped from six finance sites
-// (网站直播) and the experts of the blog playlist (专家在线), with a browser pane below that shows
-// the page of the row the user presses. Created with the main window; its schedulers run all day.
+// The "直播" tab: items of the user's feeds (博客点评), the 7×24 news of the [Sources] LiveNews
+// sites (网站直播; items the site marks in red) and the experts of the blog playlist (专家在线), with a
+// browser pane below that shows the page of the row the user presses. Created with the main window; its
+// schedulers run all day.
 class TFrameNews : public QFrame
 {
     Q_OBJECT
@@ -33,7 +36,8 @@ public:
 
     // How often the schedulers run; tests shorten them.
     struct Schedule {
-        int siteCycleMs;
+        int siteCycleMs;         // [Sources] LiveNewsSeconds
+        QStringList liveSources; // empty: [Sources] LiveNews
         int feedCycleMs;
         int feedGroupPauseMs;
         Schedule();
@@ -50,7 +54,7 @@ public:
     // GetBlog and show 博客点评, without the tab-change rules (the feed cycle is not woken).
     void ShowBlogComments();
 
-    TSiteOnlineThread *SiteThread() const { return m_siteThread; }
+    TLiveNewsThread *SiteThread() const { return m_siteThread; }
     TRssListThread *FeedThread() const { return m_feedThread; }
     // Every playlist entry received, in order; the records live as long as the panel.
     const std::vector<std::unique_ptr<TRssItem>> &PlaylistItems() const { return m_playlist; }
@@ -58,9 +62,10 @@ public:
     std::function<void(TRssItem *)> onExpertAdded;
 
     QTabWidget *sPageControl1;
-    QTreeWidget *sListView1; // 博客点评
-    QTreeWidget *sListView2; // 网站直播
-    QListWidget *sListView3; // 专家在线
+    QTreeWidget *sListView1;             // 博客点评
+    QTreeWidget *sListView2;             // 网站直播
+    TSourceFailureLine *SiteFailureLine; // above 网站直播 while every source fails
+    QListWidget *sListView3;             // 专家在线
     QSplitter *sSplitter1;
     QFrame *sPanel1; // holds the browser pane
     QWebEngineView *MyWeb = nullptr;
@@ -80,7 +85,7 @@ private:
     void Go(const QString &address);
 
     std::shared_ptr<LiveUrlSet> m_shownLive;
-    TSiteOnlineThread *m_siteThread = nullptr;
+    TLiveNewsThread *m_siteThread = nullptr;
     TRssListThread *m_feedThread = nullptr;
     std::vector<std::unique_ptr<TRssItem>> m_playlist;
     bool m_checkToggledByClick = false;

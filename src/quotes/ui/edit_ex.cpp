@@ -5,6 +5,7 @@
 #include "code_thread.h"
 #include "messages.h"
 #include "records.h"
+#include "stock_directory.h"
 
 #include <QKeyEvent>
 #include <QListWidget>
@@ -126,7 +127,15 @@ void TsEditEx::TimerTick()
         return;
     }
     m_asked = text();
-    StartOneShot<TCodeThread>(this, m_asked, ++m_request);
+    ++m_request; // a reply still on its way is for an older text now
+    // The directory answers at once and offline; the suggest service only for what it lacks.
+    const QStringList local = StockNames().Suggest(m_asked, kMaxSuggestions);
+    if (!local.isEmpty()) {
+        FListBox->clear();
+        FListBox->addItems(local);
+        return;
+    }
+    StartOneShot<TCodeThread>(this, m_asked, m_request);
 }
 
 bool TsEditEx::event(QEvent *e)

@@ -7,8 +7,9 @@
 class QTimer;
 
 // A stock-code box (at most six characters) that suggests codes while the user types a code,
-// a name's initials or part of a code: one second after the last change it asks Eastmoney's
-// suggest service and lists up to five "code name" lines under the box (the list lives in the
+// a name's initials or part of a code: one second after the last change it looks the text up in
+// the stock-code directory (or, when that finds nothing, asks Eastmoney's suggest service) and
+// lists up to five "code name" lines under the box (the list lives in the
 // box's window, above the other controls). Enter, or a click on a line, puts that line's code
 // into the box. Panels just read text() when their button is pressed.
 class TsEditEx : public QLineEdit
