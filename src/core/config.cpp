@@ -11,8 +11,8 @@
 #include <QUrl>
 
 #include <cstdio>
-#include <utility>
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -67,8 +67,13 @@ constexpr struct {
 
 // A Part's source is named after its service in lower case; "eastmoney" is the living source.
 const QList<SourceKindDefault> kSourceKinds = {
-    {"MarketData", "eastmoney,netease"}, {"Seats", "eastmoney,ifeng"},   {"Margin", "eastmoney,10jqka"},
-    {"Rankings", "eastmoney,hexun"},     {"Branch", "eastmoney,10jqka"},
+    {"MarketData", "eastmoney,netease"},
+    {"Seats", "eastmoney,ifeng"},
+    {"Margin", "eastmoney,10jqka"},
+    {"Rankings", "eastmoney,hexun"},
+    {"Branch", "eastmoney,10jqka"},
+    // Both living; the second keeps far fewer bars, so it only fills in.
+    {"Kline", "eastmoney,tencent"},
 };
 
 constexpr const char *kOwnServiceBase = "http://ws.tarsel.net/1/";

@@ -70,7 +70,7 @@ LivingReply FetchLiving(const QString &requestName, const QHash<QString, QString
             continue; // the next host may answer
         }
         // The service's own answer, even an error, is its last word: other hosts serve the same.
-        return ReadLivingReply(*request, DecodeReplyBody(http.body));
+        return ReadLivingReply(*request, DecodeReplyBody(http.body), values);
     }
     return reply;
 }
