@@ -41,6 +41,7 @@ seeds() {
     market_screens) echo "$FIX/smartstock $FIX/591hx" ;;
     report_reader) echo "$FIX/tencent_reports" ;;
     living_reader) echo "$FIX/eastmoney_datacenter" ;;
+    kline_replies) echo "$FIX/eastmoney_kline $FIX/tencent_kline" ;;
     esac
 }
 

@@ -11,6 +11,7 @@
 #include "form_msg.h"
 #include "frame_favorites.h"
 #include "http_fetch.h"
+#include "kline_panel.h"
 #include "living_sources.h"
 #include "main_window.h"
 #include "messages.h"
@@ -111,6 +112,7 @@ int main(int argc, char *argv[])
 
     // Panels register with the window before it is built; it creates some of them at once.
     RegisterQuotesPanels();
+    RegisterKlinePanel();
     RegisterWebPanels();
     RegisterVideoPanel();
     RegisterPoolPanel();

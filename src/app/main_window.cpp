@@ -44,10 +44,11 @@ struct TabDef {
 
 // pcMain, by index.
 constexpr TabDef kMainTabs[] = {
-    {"sTabSheet11", "", 2},      {"sTabSheet4", "浏览", 27},   {"sTabSheet5", "TarselK", 22},
-    {"sTabSheet6", "直播", 29},  {"sTabSheet7", "股票池", 17}, {"sTabSheet9", "vad", 19},
-    {"sTabSheet10", "选股", 23}, {"sTabSheet12", "报告", 15},  {"sTabSheet13", "数据", 10},
-    {"sTabSheet14", "资金", 16}, {"sTabSheet15", "搜索", 18},  {"sTabSheet16", "更多", -1},
+    {"sTabSheet11", "", 2},        {"sTabSheet4", "浏览", 27},  {"sTabSheet5", "TarselK", 22},
+    {"sTabSheetKline", "K线", 22}, {"sTabSheet6", "直播", 29},  {"sTabSheet7", "股票池", 17},
+    {"sTabSheet9", "vad", 19},     {"sTabSheet10", "选股", 23}, {"sTabSheet12", "报告", 15},
+    {"sTabSheet13", "数据", 10},   {"sTabSheet14", "资金", 16}, {"sTabSheet15", "搜索", 18},
+    {"sTabSheet16", "更多", -1},
 };
 
 // pcLeft, by index.
@@ -225,6 +226,7 @@ void TFormTarsel::mainTabChanged(int index)
     m_lastMainIndex = index;
     switch (MainTab(index)) {
     case MainTab::TarselK:
+    case MainTab::Kline:
     case MainTab::Pool:
     case MainTab::Vad:
     case MainTab::Screens:

@@ -11,8 +11,8 @@
 #include <QUrl>
 
 #include <cstdio>
-#include <utility>
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -75,6 +75,8 @@ const QList<SourceKindDefault> kSourceKinds = {
     {"Directory", "eastmoney,ddx"},
     // 网站直播 reads every listed source each cycle; the six list pages stay selectable by name.
     {"LiveNews", "eastmoney724,sina724,cls", "sohu,sina,cnfol,eastmoney,hexun,jrj"},
+    // Both living; the second keeps far fewer bars, so it only fills in.
+    {"Kline", "eastmoney,tencent"},
 };
 
 constexpr const char *kOwnServiceBase = "http://ws.tarsel.net/1/";

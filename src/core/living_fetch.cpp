@@ -112,5 +112,5 @@ LivingReply FetchLiving(const QString &requestName, const QHash<QString, QString
     const LivingRequest *request = sources->Request(requestName);
     if (!request)
         return failed(QStringLiteral("数据源文件中没有 %1").arg(requestName));
-    return ReadLivingReply(*request, text.body);
+    return ReadLivingReply(*request, text.body, values);
 }

@@ -64,6 +64,24 @@ QJsonValue cellValue(const QJsonValue &row, const QStringList &fields, const Liv
     return row.toObject().value(column.field);
 }
 
+// The first alternative of a rows path that is present, its {names} replaced by their values
+// (a value is one member name: it cannot step into another one).
+QJsonValue rowsAt(const QJsonValue &root, const QString &paths, const QHash<QString, QString> &values)
+{
+    QJsonValue found(QJsonValue::Undefined);
+    for (QString path : paths.split(QLatin1Char('|'))) {
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            if (it.value().contains(QLatin1Char('.')))
+                continue;
+            path.replace(QLatin1Char('{') + it.key() + QLatin1Char('}'), it.value());
+        }
+        found = memberAt(root, path);
+        if (!found.isNull() && !found.isUndefined())
+            return found;
+    }
+    return found;
+}
+
 } // namespace
 
 QString LivingCellText(const QJsonValue &value, const LivingColumn &column)
@@ -89,7 +107,8 @@ QString LivingCellText(const QJsonValue &value, const LivingColumn &column)
     return QString::number(d, 'f', point < 0 ? 0 : int(column.format.size() - point - 1));
 }
 
-LivingReply ReadLivingReply(const LivingRequest &request, const QString &body)
+LivingReply ReadLivingReply(const LivingRequest &request, const QString &body,
+                            const QHash<QString, QString> &values)
 {
     LivingReply reply;
     if (body.trimmed().isEmpty())
@@ -113,7 +132,7 @@ LivingReply ReadLivingReply(const LivingRequest &request, const QString &body)
             reply.why = QStringLiteral("服务报错");
         return reply;
     }
-    const QJsonValue rows = memberAt(root, request.rowsPath);
+    const QJsonValue rows = rowsAt(root, request.rowsPath, values);
     if (rows.isNull() || rows.isUndefined())
         return reply; // "data": null, or no result member: nothing to list
     if (!rows.isArray()) {

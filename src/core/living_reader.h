@@ -2,6 +2,7 @@
 
 #include "living_sources.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -23,7 +24,11 @@ struct LivingReply {
 // Turns a reply (JSON or JSONP) into rows as the request's record describes them. Total: any text
 // in gives rows, "none" or a failure out. A row lacking a member, or holding null, gets an empty
 // cell; a number given as text is read as a number; an element that is no row is skipped.
-LivingReply ReadLivingReply(const LivingRequest &request, const QString &body);
+// The rows path may name members by the request's values ("data.{symbol}.day") and give
+// alternatives separated by "|", the first present one taken: some services key the list by the
+// code asked for, or by a name that depends on it.
+LivingReply ReadLivingReply(const LivingRequest &request, const QString &body,
+                            const QHash<QString, QString> &values = {});
 
 // One cell as the column's format writes it; "" for null, "-" and text that is no number where a
 // number is wanted.

@@ -295,6 +295,11 @@ void TestEyeFrame::searchTakesSixDigits()
     frame->N1->trigger();
     QCOMPARE(searched, QStringList{column(frame->sListView6, 0).at(0).mid(2, 6)});
     QCOMPARE(searched.at(0).size(), 6);
+    QStringList charted;
+    Shell().showKline = [&charted](const QString &code) { charted << code; };
+    frame->NKline->trigger();
+    Shell().showKline = nullptr;
+    QCOMPARE(charted, QStringList{column(frame->sListView6, 0).at(0)});
 }
 
 void TestEyeFrame::withoutStore()

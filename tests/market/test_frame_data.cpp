@@ -23,9 +23,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
-#include <QWebEngineSettings>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 using namespace data_test;
@@ -177,6 +177,17 @@ void TestFrameData::freshPanelListsFiveDaySeats()
     }
     QVERIFY(m_frame->SeatButtons->Button(1)->isChecked());
     QVERIFY(m_frame->MyEdit1->isHidden());
+
+    // 搜索 and K线 beside it take the selected row's code (the list without focus: the lower one).
+    QStringList asked;
+    Shell().searchStock = [&asked](const QString &code) { asked << code; };
+    Shell().showKline = [&asked](const QString &code) { asked << QStringLiteral("K线 ") + code; };
+    lower()->setCurrentItem(lower()->topLevelItem(0));
+    m_frame->N1->trigger();
+    m_frame->NKline->trigger();
+    Shell().searchStock = nullptr;
+    Shell().showKline = nullptr;
+    QCOMPARE(asked, QStringList({"300059", "K线 300059"}));
 }
 
 void TestFrameData::rankingButtons_data()

@@ -536,8 +536,16 @@ void TestFrameDde::searchMenuOpensTheSearch()
     QVERIFY(m_frame->PopupAllowed());
     m_frame->N1->trigger();
     QCOMPARE(searched, QStringLiteral("630002"));
+    // K线, beside it, takes the code with its market.
+    QString charted;
+    Shell().showKline = [&charted](const QString &code) { charted = code; };
+    m_frame->NKline->trigger();
+    QCOMPARE(charted, m_frame->sListView3->topLevelItem(0)->text(0));
+    QCOMPARE(m_frame->pm->actions().indexOf(m_frame->NKline),
+             m_frame->pm->actions().indexOf(m_frame->N1) + 1);
     Shell().showMainTab = nullptr;
     Shell().searchStock = nullptr;
+    Shell().showKline = nullptr;
 }
 
 QTEST_MAIN(TestFrameDde)

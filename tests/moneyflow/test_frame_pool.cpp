@@ -320,7 +320,8 @@ void TestFramePool::stockWithoutCardsShowsNone()
 {
     open();
     m_frame->ShowStockCards("SH600000", "2.00");
-    QVERIFY(WaitUntil([&] { return !m_frame->ListCardHtml().isEmpty() && !m_frame->InfoCardHtml().isEmpty(); }));
+    QVERIFY(
+        WaitUntil([&] { return !m_frame->ListCardHtml().isEmpty() && !m_frame->InfoCardHtml().isEmpty(); }));
     m_srv->route(ddxTarget("SZ000001"), FixtureReply{.status = 404, .body = ""});
     m_srv->route(cardTarget("SZ000001"), FixtureReply{.status = 404, .body = ""});
     m_frame->ShowStockCards("SZ000001", "1.00");
@@ -342,6 +343,11 @@ void TestFramePool::searchMenuPassesTheSixDigits()
     list()->setCurrentItem(list()->topLevelItem(1));
     m_frame->N1Click();
     QCOMPARE(searched, QStringLiteral("000001"));
+    QString charted;
+    Shell().showKline = [&charted](const QString &code) { charted = code; };
+    m_frame->NKline->trigger();
+    Shell().showKline = nullptr;
+    QCOMPARE(charted.right(6), QStringLiteral("000001"));
 }
 
 void TestFramePool::withoutStoreNoRows()

@@ -306,10 +306,19 @@ void TestFrameStock::leftClickOpensPages()
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(row("美黄金")).center());
     QCOMPARE(m_opened.last(), QStringLiteral("http://finance.sina.com.cn/futures/quotes/GC.shtml"));
 
+    // The second click of a double click opens the stock's candlesticks, not the page again.
+    QStringList charted;
+    Shell().showKline = [&charted](const QString &code) { charted << code; };
     const qsizetype before = m_opened.size();
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, user);
-    QVERIFY(m_opened.size() > before);
-    QCOMPARE(m_opened.last(), m_srv->baseUrl() + "/realstock/company/sz000001/nc.shtml");
+    QCOMPARE(m_opened.size(), before);
+    QCOMPARE(charted, QStringList{"1000001"});
+    // Futures have no candlesticks: their page opens again.
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(row("美黄金")).center());
+    QCOMPARE(charted.size(), 1);
+    QCOMPARE(m_opened.size(), before + 1);
+    QCOMPARE(m_opened.last(), QStringLiteral("http://finance.sina.com.cn/futures/quotes/GC.shtml"));
+    Shell().showKline = nullptr;
 
     // Below the rows nothing opens.
     const qsizetype count = m_opened.size();
@@ -326,14 +335,15 @@ void TestFrameStock::rightClickSelectsAndShowsTheMenu()
     QCOMPARE(m_opened, QStringList{}); // the right button opens no page
     m_frame->pmStock->close();
     const QList<QAction *> items = m_frame->pmStock->actions();
-    QCOMPARE(items.size(), 7);
+    QCOMPARE(items.size(), 8);
     QCOMPARE(items.at(0)->text(), QStringLiteral("搜索"));
-    QCOMPARE(items.at(1)->text(), QStringLiteral("计算赢亏"));
-    QVERIFY(items.at(2)->isSeparator());
-    QCOMPARE(items.at(3)->text(), QStringLiteral("提醒…"));
-    QCOMPARE(items.at(4)->text(), QStringLiteral("提醒列表…"));
-    QVERIFY(items.at(5)->isSeparator());
-    QCOMPARE(items.at(6)->text(), QStringLiteral("删除"));
+    QCOMPARE(items.at(1)->text(), QStringLiteral("K线"));
+    QCOMPARE(items.at(2)->text(), QStringLiteral("计算赢亏"));
+    QVERIFY(items.at(3)->isSeparator());
+    QCOMPARE(items.at(4)->text(), QStringLiteral("提醒…"));
+    QCOMPARE(items.at(5)->text(), QStringLiteral("提醒列表…"));
+    QVERIFY(items.at(6)->isSeparator());
+    QCOMPARE(items.at(7)->text(), QStringLiteral("删除"));
 }
 
 void TestFrameStock::searchAndProfit()
@@ -356,6 +366,18 @@ void TestFrameStock::searchAndProfit()
     m_frame->sListView2->setCurrentItem(row("1000001"));
     m_frame->N9->trigger();
     QCOMPARE(m_searched, QStringList{"000001"});
+    // K线 takes the quote code, market and all; the built-in index row has one too.
+    QStringList charted;
+    Shell().showKline = [&charted](const QString &code) { charted << code; };
+    m_frame->NKline->trigger();
+    m_frame->sListView2->setCurrentItem(row("0000001"));
+    m_frame->NKline->trigger();
+    m_frame->sListView2->setCurrentItem(row("美黄金"));
+    m_frame->NKline->trigger();
+    Shell().showKline = nullptr;
+    QCOMPARE(charted, QStringList({"1000001", "0000001"}));
+    QCOMPARE(catcher.texts().last(), QStringLiteral("只限股票和指数查看K线!"));
+    m_frame->sListView2->setCurrentItem(row("1000001"));
     m_frame->N8->trigger();
     QCOMPARE(profitCode, QStringLiteral("1000001"));
 

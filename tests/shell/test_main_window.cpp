@@ -104,8 +104,8 @@ void TestMainWindow::tabsAndCaptions()
 {
     QTabWidget *main = m_window->pcMain();
     QTabWidget *left = m_window->pcLeft();
-    const QStringList mainCaptions = {"",     "浏览", "TarselK", "直播", "股票池", "vad",
-                                      "选股", "报告", "数据",    "资金", "搜索",   "更多"};
+    const QStringList mainCaptions = {"",     "浏览", "TarselK", "K线",  "直播", "股票池", "vad",
+                                      "选股", "报告", "数据",    "资金", "搜索", "更多"};
     QCOMPARE(main->count(), mainCaptions.size());
     for (int i = 0; i < main->count(); ++i)
         QCOMPARE(main->tabText(i), mainCaptions[i]);

@@ -73,6 +73,14 @@ void OpenStockSearch(const QString &code)
         Shell().searchStock(code);
 }
 
+void OpenStockKline(const QString &code)
+{
+    if (Shell().showMainTab)
+        Shell().showMainTab(MainTab::Kline, true);
+    if (Shell().showKline)
+        Shell().showKline(code);
+}
+
 void ShowBlogList()
 {
     if (Shell().showBlogComments)

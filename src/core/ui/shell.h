@@ -12,15 +12,16 @@ enum class MainTab : int {
     LeftPaneButton = 0,
     Browse = 1,  // 浏览
     TarselK = 2, // BBD charts
-    Live = 3,    // 直播
-    Pool = 4,    // 股票池
-    Vad = 5,
-    Screens = 6, // 选股
-    Reports = 7, // 报告
-    Data = 8,    // 数据
-    Money = 9,   // 资金
-    Search = 10, // 搜索
-    More = 11,   // 更多
+    Kline = 3,   // K线
+    Live = 4,    // 直播
+    Pool = 5,    // 股票池
+    Vad = 6,
+    Screens = 7, // 选股
+    Reports = 8, // 报告
+    Data = 9,    // 数据
+    Money = 10,  // 资金
+    Search = 11, // 搜索
+    More = 12,   // 更多
 };
 
 // Tabs of the left tab strip (pcLeft), by index.
@@ -51,6 +52,8 @@ struct ShellHooks {
     std::function<void(const QString &address)> navigateHome;
     // Search panel: search for a six-digit code.
     std::function<void(const QString &code)> searchStock;
+    // K-line panel: show a code's candlesticks (six digits, "SH600519" or a quote code).
+    std::function<void(const QString &code)> showKline;
     // Live-news panel: reload the blog-comment list and show its page.
     std::function<void()> showBlogComments;
     // Watch-list panel: its tab became visible (quotes run) or hidden (quotes pause).
@@ -79,5 +82,7 @@ QWidget *GetWeb();
 void OpenInBrowser(const QString &address);
 // Makes "搜索" active, creates the search panel if needed and searches for the code.
 void OpenStockSearch(const QString &code);
+// Makes "K线" active, creates its panel if needed and shows the code's candlesticks.
+void OpenStockKline(const QString &code);
 // Reloads the blog-comment list, shows it and makes "直播" active.
 void ShowBlogList();

@@ -6,6 +6,7 @@
 #include "edit_ex.h"
 #include "frame_web.h"
 #include "image_list.h"
+#include "shell.h"
 #include "source_failure_line.h"
 
 #include <QDateEdit>
@@ -48,6 +49,10 @@ TFrameData::TFrameData(QWidget *parent) : QWidget(parent)
     pm = new QMenu(this);
     N1 = pm->addAction(ImageList::shared().icon(kIconSearch), QStringLiteral("搜索"), this,
                        &TFrameData::N1Click);
+    NKline = pm->addAction(QStringLiteral("K线"), this, [this] {
+        if (const QString code = SelectedCode(); !code.isEmpty())
+            OpenStockKline(code);
+    });
 }
 
 TFrameData::~TFrameData()

@@ -63,7 +63,8 @@ public:
 
     void sPageControl2Change(int index);
     void sListView1Click(QTreeWidgetItem *row);
-    void N1Click(); // 搜索
+    void N1Click();               // 搜索
+    QString SelectedCode() const; // of the list on show, "" when none
     bool PopupAllowed() const;
 
     // Hands rows still waiting to the lists now.
@@ -96,6 +97,7 @@ public:
     TsEditEx *MyEdit1 = nullptr;
     QMenu *pm = nullptr;
     QAction *N1 = nullptr;
+    QAction *NKline = nullptr; // K线, beside 搜索
 
 protected:
     bool event(QEvent *e) override;

@@ -202,6 +202,12 @@ bool TFrameData::PopupAllowed() const
 
 void TFrameData::N1Click()
 {
+    if (const QString code = SelectedCode(); !code.isEmpty())
+        OpenStockSearch(code);
+}
+
+QString TFrameData::SelectedCode() const
+{
     const int page = sPageControl2->currentIndex();
     QString code;
     if (page == SeatsPage) {
@@ -215,6 +221,5 @@ void TFrameData::N1Click()
         if (const QTreeWidgetItem *row = sListView1->currentItem())
             code = row->text(0);
     }
-    if (!code.isEmpty())
-        OpenStockSearch(code);
+    return code;
 }

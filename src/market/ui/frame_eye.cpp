@@ -202,6 +202,10 @@ TFrameEye::TFrameEye(QWidget *parent) : QWidget(parent)
     pm = new QMenu(this);
     N1 = pm->addAction(ImageList::shared().icon(kIconSearch), QStringLiteral("搜索"), this,
                        &TFrameEye::N1Click);
+    NKline = pm->addAction(QStringLiteral("K线"), this, [this] {
+        if (const QTreeWidgetItem *row = sListView6->currentItem())
+            OpenStockKline(row->text(0));
+    });
     connect(sListView6, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
         QTreeWidgetItem *item = sListView6->itemAt(at);
         if (!item)

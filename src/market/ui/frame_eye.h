@@ -65,6 +65,7 @@ public:
     QTreeWidget *sListView6 = nullptr;
     QMenu *pm = nullptr;
     QAction *N1 = nullptr;
+    QAction *NKline = nullptr; // K线, beside 搜索
 
 protected:
     bool event(QEvent *e) override;

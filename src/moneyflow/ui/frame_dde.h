@@ -91,6 +91,7 @@ public:
     TsEditEx *sEdit1 = nullptr;
     QMenu *pm = nullptr;
     QAction *N1 = nullptr;
+    QAction *NKline = nullptr; // K线, beside 搜索
 
     std::unique_ptr<DdxLine> Series5, Series6, Series9, Series10, Series11, Series12, Series14, Series1;
     QBarSet *Series2 = nullptr;

@@ -80,6 +80,10 @@ void TFrameDDE::BuildRankingArea()
     pm->setObjectName(QStringLiteral("pm"));
     N1 = pm->addAction(QStringLiteral("搜索"), this, &TFrameDDE::N1Click);
     N1->setObjectName(QStringLiteral("N1"));
+    NKline = pm->addAction(QStringLiteral("K线"), this, [this] {
+        if (const QTreeWidgetItem *row = sListView3->currentItem())
+            OpenStockKline(row->text(0));
+    });
 
     connect(sTabControl1, &TFlatTabs::currentChanged, this, &TFrameDDE::sTabControl1Change);
     connect(sTabControl2Tabs, &QTabBar::currentChanged, this, &TFrameDDE::sTabControl2Change);

@@ -125,6 +125,10 @@ TFramePool::TFramePool(QWidget *parent) : QWidget(parent)
     pm = new QMenu(this);
     N1 = pm->addAction(ImageList::shared().icon(kIconSearch), QStringLiteral("搜索"), this,
                        &TFramePool::N1Click);
+    NKline = pm->addAction(QStringLiteral("K线"), this, [this] {
+        if (const QTreeWidgetItem *row = sListView5->currentItem())
+            OpenStockKline(row->text(kCodeColumn));
+    });
 
     sPanel2 = new QWidget(this);
     sSplitter1 = new QSplitter(Qt::Vertical, this);

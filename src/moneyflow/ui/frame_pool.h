@@ -73,6 +73,7 @@ public:
     QWebEngineView *MyWeb = nullptr;
     QMenu *pm = nullptr;
     QAction *N1 = nullptr;
+    QAction *NKline = nullptr; // K线, beside 搜索
 
 protected:
     bool event(QEvent *e) override;

@@ -10,6 +10,7 @@
 #include "edit_ex.h"
 #include "form_income.h"
 #include "image_list.h"
+#include "kline_source.h"
 #include "list_builders.h"
 #include "messages.h"
 #include "quote_code.h"
@@ -108,6 +109,7 @@ TFrameStock::TFrameStock(QWidget *parent) : QWidget(parent)
 
     pmStock = new QMenu(this);
     N9 = pmStock->addAction(images.icon(kIconSearch), QStringLiteral("搜索"), this, &TFrameStock::N9Click);
+    NKline = pmStock->addAction(QStringLiteral("K线"), this, &TFrameStock::KlineClick);
     N8 =
         pmStock->addAction(images.icon(kIconProfit), QStringLiteral("计算赢亏"), this, &TFrameStock::N8Click);
     pmStock->addSeparator();
@@ -357,6 +359,19 @@ void TFrameStock::N9Click()
     OpenStockSearch(SixDigitsOf(CodeOf(row)));
 }
 
+void TFrameStock::KlineClick()
+{
+    const QTreeWidgetItem *row = sListView2->currentItem();
+    if (!row)
+        return;
+    // The quote code keeps the market, so the built-in indexes have theirs too; futures have none.
+    if (KlineSymbolOf(CodeOf(row)).isEmpty()) {
+        ShowHint(this, QStringLiteral("只限股票和指数查看K线!"), QMessageBox::Information);
+        return;
+    }
+    OpenStockKline(CodeOf(row));
+}
+
 void TFrameStock::N8Click()
 {
     const QTreeWidgetItem *row = sListView2->currentItem();
@@ -402,7 +417,11 @@ bool TFrameStock::eventFilter(QObject *watched, QEvent *e)
     if (!row)
         return false;
     if (me->button() == Qt::LeftButton) {
-        OpenPage(row);
+        // A double click on a stock or index opens its candlesticks; futures have only their page.
+        if (e->type() == QEvent::MouseButtonDblClick && !KlineSymbolOf(CodeOf(row)).isEmpty())
+            OpenStockKline(CodeOf(row));
+        else
+            OpenPage(row);
         return false; // the list still selects the row
     }
     if (me->button() == Qt::RightButton) {

@@ -52,6 +52,7 @@ public:
     void sBitBtn6Click(); // 添加
     void sBitBtn1Click(); // 搜索 (the box's code)
     void N9Click();       // 搜索 (the selected row)
+    void KlineClick();    // K线 (the selected row)
     void N8Click();       // 计算赢亏
     void N7Click();       // 删除
     void N10Click();      // 提醒… (the selected row)
@@ -71,6 +72,7 @@ public:
     QPushButton *sBitBtn6 = nullptr;
     QMenu *pmStock = nullptr;
     QAction *N9 = nullptr;
+    QAction *NKline = nullptr; // K线, beside 搜索
     QAction *N8 = nullptr;
     QAction *N7 = nullptr;
     QAction *N10 = nullptr;
