@@ -5,6 +5,8 @@
 #include "worker_priority.h"
 
 #include <QCoreApplication>
+#include <QList>
+#include <QPointer>
 
 #include <cstdio>
 
@@ -75,13 +77,67 @@ void TThreadBase::Terminate()
 
 TThreadBase::~TThreadBase() = default;
 
+namespace
+{
+
+struct LiveOneShots {
+    std::mutex mutex;
+    QList<TOneShotThread *> workers;
+};
+
+LiveOneShots &liveOneShots()
+{
+    static LiveOneShots live;
+    return live;
+}
+
+} // namespace
+
 TOneShotThread::TOneShotThread()
 {
+    {
+        LiveOneShots &live = liveOneShots();
+        std::lock_guard lock(live.mutex);
+        live.workers.append(this);
+    }
     // A one-shot worker started by another worker would otherwise be deleted by that worker's
     // event loop, which does not exist: hand it to the application's thread.
     if (QCoreApplication *app = QCoreApplication::instance(); app && thread() != app->thread())
         moveToThread(app->thread());
     DeleteWhenFinished();
+}
+
+TOneShotThread::~TOneShotThread()
+{
+    LiveOneShots &live = liveOneShots();
+    std::lock_guard lock(live.mutex);
+    live.workers.removeOne(this);
+}
+
+bool StopOneShotWorkers(int timeoutMs)
+{
+    // Called on the application's thread, where one-shot workers are deleted: none can go while
+    // this runs, as nothing here turns the event loop.
+    QList<QPointer<TOneShotThread>> running;
+    {
+        LiveOneShots &live = liveOneShots();
+        std::lock_guard lock(live.mutex);
+        for (TOneShotThread *w : std::as_const(live.workers))
+            running.append(w);
+    }
+    for (const QPointer<TOneShotThread> &w : std::as_const(running)) {
+        w->Terminate();
+        w->Canceller().cancel();
+    }
+    const QDeadlineTimer deadline(timeoutMs);
+    bool allStopped = true;
+    for (const QPointer<TOneShotThread> &w : std::as_const(running)) {
+        if (w && !w->wait(deadline))
+            allStopped = false;
+    }
+    if (!allStopped)
+        std::fprintf(stderr, "tarsel: a one-shot worker did not stop within %d ms\n", timeoutMs);
+    return allStopped;
 }
 
 bool StopWorker(TThreadBase *worker, int timeoutMs)

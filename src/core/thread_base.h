@@ -65,14 +65,21 @@ private:
     void Execute() final;
 };
 
-// A one-shot worker: runs its single job once and deletes itself when the body returns.
-// Not kept anywhere and not stopped at shutdown.
+// A one-shot worker: runs its single job once and deletes itself when the body returns. Shutdown
+// aborts the ones still running (StopOneShotWorkers), so none outlives what it uses.
 class TOneShotThread : public TWorkerThread
 {
     Q_OBJECT
+public:
+    ~TOneShotThread() override;
+
 protected:
     TOneShotThread();
 };
+
+// Aborts every running one-shot worker's fetch (or its wait for a service's turn) and waits up to
+// timeoutMs in all for them to return. False when one was still running then.
+bool StopOneShotWorkers(int timeoutMs = 500);
 
 class TThreadBase2 : public TOneShotThread
 {

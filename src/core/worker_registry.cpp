@@ -59,4 +59,5 @@ void StopAllWorkers()
         StopWorker(w);
     for (TThreadBase *w : watchers)
         StopWorker(w);
+    StopOneShotWorkers();
 }

@@ -3,8 +3,10 @@
 #include "http_fetch.h"
 #include "messages.h"
 #include "records.h"
+#include "service_gate.h"
 #include "thread_base.h"
 #include "ui_thread_call.h"
+#include "worker_registry.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
@@ -132,6 +134,30 @@ private:
     std::atomic<bool> *m_destroyed;
 };
 
+// Waits its turn at a service that is not ready for a minute.
+class GateWaitingWorker : public TThreadBase2
+{
+public:
+    GateWaitingWorker(std::atomic<bool> *waiting, std::atomic<int> *granted, std::atomic<bool> *destroyed)
+        : TThreadBase2("x"), m_waiting(waiting), m_granted(granted), m_destroyed(destroyed)
+    {
+    }
+    ~GateWaitingWorker() override { *m_destroyed = true; }
+
+protected:
+    void Execute() override
+    {
+        *m_waiting = true;
+        const ServiceTurn turn(QStringLiteral("test-gate"), 60000);
+        *m_granted = turn.ok() ? 1 : 0;
+    }
+
+private:
+    std::atomic<bool> *m_waiting;
+    std::atomic<int> *m_granted;
+    std::atomic<bool> *m_destroyed;
+};
+
 } // namespace
 
 class TestWorkers : public QObject
@@ -146,6 +172,7 @@ private Q_SLOTS:
     void stopWorkerAbortsStalledFetch();
     void setEventStartsNextCycleAtOnce();
     void oneShotDeletesItselfAndPostsInOrder();
+    void shutdownStopsOneShotsWaitingTheirTurn();
     void receiverKeepsRecord();
     void sendWaitsForHandler();
     void synchronizeRunsOnUiThread();
@@ -347,6 +374,29 @@ void TestWorkers::waitingCallerSeesTheJobsWrites()
     worker.join();
     QVERIFY(ran);
     QCOMPARE(seen.load(), 42);
+}
+
+// A one-shot worker still waiting for a service's turn when the program ends would outlive what it
+// uses: shutdown aborts its wait and lets it return at once.
+void TestWorkers::shutdownStopsOneShotsWaitingTheirTurn()
+{
+    ServiceGate::instance().Clear();
+    QVERIFY(ServiceGate::instance().Enter(QStringLiteral("test-gate"), 60000));
+    ServiceGate::instance().Leave(QStringLiteral("test-gate")); // the next turn in a minute
+    std::atomic<bool> waiting{false};
+    std::atomic<int> granted{-1};
+    std::atomic<bool> destroyed{false};
+    auto *w = new GateWaitingWorker(&waiting, &granted, &destroyed);
+    w->StartMarked();
+    QTRY_VERIFY_WITH_TIMEOUT(waiting.load(), 2000);
+    QTest::qWait(50); // inside the wait
+    QElapsedTimer t;
+    t.start();
+    StopAllWorkers();
+    QVERIFY2(t.elapsed() < 1000, qPrintable(QString::number(t.elapsed())));
+    QCOMPARE(granted.load(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(destroyed.load(), 2000);
+    ServiceGate::instance().Clear();
 }
 
 QTEST_GUILESS_MAIN(TestWorkers)
