@@ -11,8 +11,8 @@
 #include <QUrl>
 
 #include <cstdio>
-#include <utility>
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -67,8 +67,20 @@ constexpr struct {
 
 // A Part's source is named after its service in lower case; "eastmoney" is the living source.
 const QList<SourceKindDefault> kSourceKinds = {
-    {"MarketData", "eastmoney,netease"}, {"Seats", "eastmoney,ifeng"},   {"Margin", "eastmoney,10jqka"},
-    {"Rankings", "eastmoney,hexun"},     {"Branch", "eastmoney,10jqka"},
+    {"MarketData", "eastmoney,netease"},
+    {"Seats", "eastmoney,ifeng"},
+    {"Margin", "eastmoney,10jqka"},
+    {"Rankings", "eastmoney,hexun"},
+    {"Branch", "eastmoney,10jqka"},
+    // The money-flow panels: the TarselK charts and the 资金 tab.
+    {"IndexMinute", "tencent,eastmoney,gtimg"},
+    {"Bbd", "eastmoney,gzvip"},
+    {"BbdHistory", "eastmoney,gzvip"},
+    {"DdxRank", "eastmoney,gubit"},
+    {"DdxSector", "eastmoney,538538"},
+    {"DdxIntraday", "eastmoney,gubit"},
+    {"DdxHistory", "eastmoney,gubit"},
+    {"DdxCard", "eastmoney,gubit"},
 };
 
 constexpr const char *kOwnServiceBase = "http://ws.tarsel.net/1/";
