@@ -39,6 +39,7 @@ seeds() {
     market_screens) echo "$FIX/smartstock $FIX/591hx" ;;
     report_reader) echo "$FIX/tencent_reports" ;;
     living_reader) echo "$FIX/eastmoney_datacenter" ;;
+    flow_series) echo "$FIX/eastmoney_push2 $FIX/tencent" ;;
     esac
 }
 
