@@ -79,7 +79,7 @@ SourceAnswer TBBDThread::ReadHistory(const QString &source, bool *read)
     // A throttled reply has no rows: asked again with the schedule's pause, not a failed source.
     *read = PostBbdHistoryFile(
         m_receiver, FlowDayHistory(reply.rows, kBbdHistoryDays),
-        QStringLiteral("主力净流入(亿元)|三日主力净流入|五日主力净流入|十日主力净流入|上证指数"), stopping);
+        QStringLiteral("主力净流入(亿元)|三日均值|五日均值|十日均值|上证指数"), stopping);
     return {true, QString()};
 }
 

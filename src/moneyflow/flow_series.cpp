@@ -76,7 +76,7 @@ BbdHistoryFile FlowDayHistory(const QList<QStringList> &rows, int days)
                 sum += whole ? *net[size_t(k)] : 0;
             }
             if (whole)
-                file.points.push_back({3 + w, j, sum, QString()});
+                file.points.push_back({3 + w, j, sum / span, QString()});
         }
     }
     for (int j = 0; j < n; ++j)

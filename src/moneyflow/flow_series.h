@@ -32,8 +32,8 @@ FlowMinutes ReadFlowMinutes(const QList<QStringList> &rows, int valueColumn = 1)
 
 // Days of the TarselK history from the daily rows (date, main-force net inflow, index close), oldest
 // first; the newest `days` rows are kept. Sections as the history chart draws them: 1 the daily net
-// inflow, 2 the dates ("20240105"), 3/4/5 the sums over three, five and ten days (only where every
-// day of the window has a value), 6 the close.
+// inflow, 2 the dates ("20240105"), 3/4/5 its means over three, five and ten days (only where every
+// day of the window has a value; means keep the bars' scale), 6 the close.
 BbdHistoryFile FlowDayHistory(const QList<QStringList> &rows, int days);
 
 // "2024-01-05 主力净流入: 12.35亿元" for the intraday chart's title; "" without a latest value.

@@ -162,7 +162,7 @@ void TestFlowLiving::dayHistory()
     const auto three = sectionOf(file, 3), ten = sectionOf(file, 5);
     QCOMPARE(int(three.size()), 108);
     QCOMPARE(three.front().index, 2);
-    QCOMPARE(three.front().value, net[0].value + net[1].value + net[2].value);
+    QCOMPARE(three.front().value, (net[0].value + net[1].value + net[2].value) / 3);
     QCOMPARE(int(ten.size()), 101);
     QCOMPARE(ten.front().index, 9);
     const auto close = sectionOf(file, 6);
@@ -183,7 +183,7 @@ void TestFlowLiving::dayHistoryGapsAreNotZero()
     // Windows over the gap (ending on days 2 and 3) have no sum.
     QCOMPARE(int(three.size()), 2);
     QCOMPARE(three[0].index, 4);
-    QCOMPARE(three[0].value, 4.0);
+    QCOMPARE(three[0].value, 4.0 / 3);
     QCOMPARE(int(sectionOf(file, 6).size()), 4); // empty and missing closes are gaps too
     QCOMPARE(int(sectionOf(file, 2).size()), 6);
 }
@@ -207,7 +207,7 @@ void TestFlowLiving::bbdFromLivingFlow()
         if (s.message == WM_BBD_DATA || (s.message == WM_BBD_HISTORY && s.wParam == 7))
             data.push_back(s);
     QCOMPARE(data.front().wParam, 7);
-    QVERIFY(data.front().text.startsWith("主力净流入(亿元)|三日主力净流入"));
+    QVERIFY(data.front().text.startsWith("主力净流入(亿元)|三日均值"));
     QCOMPARE(data[1].wParam, 2);
     QVERIFY(data[1].text.startsWith("2024-01-05 上证指数 主力净流入: "));
     QVERIFY(data[1].text.endsWith("亿元"));

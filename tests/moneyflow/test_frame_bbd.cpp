@@ -192,7 +192,7 @@ void TestFrameBbd::livingNamesAndGaps()
     post(&f, WM_BBD_HISTORY, 6, 3000, QString(), 0);
     PostMessage(&f, WM_BBD_HISTORY, 7,
                 std::make_unique<TShortTextRecord>(QStringLiteral(
-                    "主力净流入(亿元)|三日主力净流入|五日主力净流入|十日主力净流入|上证指数")));
+                    "主力净流入(亿元)|三日均值|五日均值|十日均值|上证指数")));
     QCoreApplication::processEvents();
     QCOMPARE(f.Chart1.Series3->name(), QString("主力净流入(亿元)"));
     QCOMPARE(f.Chart1.left->titleText(), QString("亿元"));
@@ -201,7 +201,7 @@ void TestFrameBbd::livingNamesAndGaps()
     QCOMPARE(f.Chart2.bars->at(2), -2.0);
     QVERIFY(f.Chart2.bars->isBarSelected(0) && !f.Chart2.bars->isBarSelected(1));
     QCOMPARE(f.Chart2.bars->label(), QString("主力净流入(亿元)"));
-    QVERIFY(f.Legend2->Entry(QStringLiteral("三日主力净流入")));
+    QVERIFY(f.Legend2->Entry(QStringLiteral("三日均值")));
     QCOMPARE(f.Chart2.chart->title(), QString("上证指数历史主力净流入(亿元)"));
     QCOMPARE(*f.History().TitleAt(1),
              QString("时间：2024-01-03 主力净流入:- 三日：- 五日：- 十日：- 指数：-"));
