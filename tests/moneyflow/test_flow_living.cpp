@@ -1,6 +1,8 @@
 // The TarselK charts on the living money-flow sources: the readers of the index's minute and daily
 // flow and of the index minutes, and the workers against the fixture server.
 #include "bbd_history.h"
+#include "bbd_intraday.h"
+#include "bbd_readout.h"
 #include "bbd_test_support.h"
 #include "bbd_thread.h"
 #include "flow_series.h"
@@ -51,6 +53,7 @@ private Q_SLOTS:
     void livingFailsThenPartAnswers();
     void everySourceFailingSaysWhich();
     void indexFromTencentMinutes();
+    void readoutByMinute();
 
 private:
     int requestsTo(const QByteArray &target) const;
@@ -285,6 +288,21 @@ void TestFlowLiving::indexFromTencentMinutes()
     QCOMPARE(r.seen[241].index, 241);
     QCOMPARE(requestsTo(kIndexTarget), 0);
     QCOMPARE(m_server->requests().size(), 1);
+}
+
+void TestFlowLiving::readoutByMinute()
+{
+    TBbdIntraday day;
+    for (int x = 0; x < 5; ++x)
+        day.AddIndex(x, 3000 + x);
+    // The living flow has no 09:30 and a gap at 09:32.
+    day.AddBbd(1, -0.5, "-0.50亿");
+    day.AddBbd(3, 1.25, "1.25亿");
+    TBbdReadout r;
+    QCOMPARE(r.Move(day, 3).bbdLine, QString("主力净流入: 1.25亿"));
+    QCOMPARE(r.Move(day, 3).timeLine, QString("时间:  09:33 指数: 3003.00"));
+    QCOMPARE(r.Move(day, 2).bbdLine, QString("主力净流入: -"));
+    QVERIFY(!r.Move(day, 5).draw); // past the index's last minute
 }
 
 QTEST_GUILESS_MAIN(TestFlowLiving)
