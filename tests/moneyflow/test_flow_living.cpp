@@ -127,6 +127,9 @@ void TestFlowLiving::minuteReplies_data()
     QTest::newRow("faults are gaps, not zero")
         << "eastmoney.market_flow_minute"
         << "eastmoney_push2/market_flow_minute_faults.json" << rows << 2 << 1 << 1.2 << "2024-01-05" << 5;
+    QTest::newRow("eastmoney trends: the price is the third field")
+        << "eastmoney.trends"
+        << "eastmoney_push2/stock_trends.json" << rows << 241 << 0 << 1680.0 << "2024-01-05" << 241;
     QTest::newRow("tencent index minutes")
         << "tencent.index_minute"
         << "tencent/minute_query_sh000001.json" << rows << 242 << 0 << 2962.28 << "" << 241;
