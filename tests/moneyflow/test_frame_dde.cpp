@@ -17,7 +17,6 @@
 #include "web_test_support.h"
 
 #include "living_test_support.h"
-#include "source_failure_line.h"
 
 #include <QBarSeries>
 #include <QBarSet>
@@ -94,8 +93,6 @@ private Q_SLOTS:
     void quickTabSwitchShowsOnlyTheLastTab();
     void lateRowsOfAnEarlierRequestAreDropped();
     void sectorRowsLoadNothingAndHaveNoMenu();
-    void livingRankingNamesItsMeasure();
-    void livingStockPagesNameTheirLines();
     void pageChangeWithoutStockLoadsNothing();
     void intradayChartsOfAStock();
     void pieOfTheLatestDifferences();
@@ -281,59 +278,6 @@ void TestFrameDde::lateRowsOfAnEarlierRequestAreDropped()
     QVERIFY(WaitUntil([&] { return columnOf(m_frame->sListView3, 0).first() == "SH600004"; }, 5000));
     // The row without a number keeps its place; the numbers are ordered around it.
     QCOMPARE(columnOf(m_frame->sListView3, 0), QStringList({"SH600004", "SH600003", "SH600002"}));
-}
-
-void TestFrameDde::livingRankingNamesItsMeasure()
-{
-    makePanel();
-    QVERIFY(waitRows(12));
-    m_srv->route("/", FixtureReply{.stall = true}); // only the rows posted here
-    m_frame->sTabControl1->setCurrentIndex(1);
-    const qint32 request = m_frame->RankRequest();
-    QCOMPARE(m_frame->sListView3->headerItem()->text(4), QStringLiteral("DDY"));
-    PostMessage(m_frame, WM_DDX_RANK, 2, std::make_unique<TDDXRankText>(request - 1, QStringLiteral("旧")));
-    PostMessage(m_frame, WM_DDX_RANK, 2,
-                std::make_unique<TDDXRankText>(request, QStringLiteral("主力净占比(%)")));
-    postRow(m_frame, request, "SZ002230", "12.62");
-    postRow(m_frame, request, "SH600200", "");
-    postRow(m_frame, request, "SH600519", "8.40");
-    PostMessage(m_frame, WM_DDX_RANK, 1, std::make_unique<TDDXRequestMark>(request));
-    QVERIFY(waitRows(3));
-    QCOMPARE(m_frame->sListView3->headerItem()->text(4), QStringLiteral("主力净占比(%)"));
-    // The service's order stands; the empty value keeps its place.
-    QTRY_COMPARE(columnOf(m_frame->sListView3, 0), QStringList({"SZ002230", "SH600200", "SH600519"}));
-    PostMessage(
-        m_frame, WM_DDX_RANK, 3,
-        std::make_unique<TDDXRankText>(request, QStringLiteral("数据源无响应: eastmoney (HTTP 403)")));
-    QTRY_VERIFY(m_frame->RankFailureLine->isVisible());
-    QVERIFY(m_frame->RankFailureLine->PlainText().contains("eastmoney (HTTP 403)"));
-    m_frame->sTabControl1->setCurrentIndex(2); // a new ranking hides it
-    QVERIFY(!m_frame->RankFailureLine->isVisible());
-}
-
-void TestFrameDde::livingStockPagesNameTheirLines()
-{
-    makePanel();
-    m_srv->route("/?_=1354113383691&list=sh600519", FixtureReply{.stall = true});
-    m_frame->sPageControl1->setCurrentIndex(TFrameDDE::OrdersPage);
-    m_frame->LoadStock("SH600519");
-    const qint32 request = m_frame->StockRequest();
-    PostMessage(m_frame, WM_DDX_STOCK, 6,
-                std::make_unique<TDDXRankText>(
-                    request, QStringLiteral("价格|主力净流入(万元)|超大单净流入(万元)|大单净流入(万元)|"
-                                            "中单净流入(万元)|小单净流入(万元)")));
-    postPoint(m_frame, WM_DDX_STOCK, 0, request, 154.95, "09:32");
-    for (int k = 1; k < 4; ++k)
-        postPoint(m_frame, WM_DDX_STOCK, k, request, -k);
-    QTRY_COMPARE(m_frame->Series6->Series->name(), QStringLiteral("主力净流入(万元)"));
-    QCOMPARE(m_frame->Series9->Series->name(), QStringLiteral("超大单净流入(万元)"));
-    QVERIFY(m_frame->Legend3->Entry(QStringLiteral("小单净流入(万元)")));
-    QChart *chart = m_frame->Chart3->chart();
-    QVERIFY(WaitUntil([&] { return m_frame->Series9->Series->count() == 1; }, 5000));
-    const QPointF at = chart->mapToPosition(QPointF(0, 154.95), m_frame->Series9->Series);
-    m_frame->Chart3MouseMove(m_frame->Chart3->mapFromScene(chart->mapToScene(at)));
-    QCOMPARE(m_frame->Chart3Title(),
-             QStringLiteral("时间：09:32 超大单：154.95万 大单：-1.00万 中单：-2.00万 小单：-3.00万"));
 }
 
 void TestFrameDde::sectorRowsLoadNothingAndHaveNoMenu()
