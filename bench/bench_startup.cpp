@@ -3,6 +3,7 @@
 // and site points at a local server that never answers, so nothing leaves this machine.
 #include "config.h"
 #include "fixture_server.h"
+#include "living_sources.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -42,6 +43,17 @@ struct Session {
         for (int i = 0; i < int(Service::Count); ++i)
             ini.write(QByteArray(TarselConfig::serviceKey(Service(i))) + "=" + base + "\n");
         ini.close();
+        // The living services too: a user copy of the sources file sends them to the same server.
+        QString note;
+        const LivingSources bundled = LivingSources::Load(QString(), &note);
+        QByteArray services;
+        for (const QString &name : bundled.ServiceNames())
+            services += (services.isEmpty() ? "" : ",") +
+                        ("\"" + name.toUtf8() + "\":{\"hosts\":[\"" + base + "\"]}");
+        QFile sources(home.filePath("config/tarsel/sources.json"));
+        sources.open(QIODevice::WriteOnly);
+        sources.write("{\"services\":{" + services + "}}");
+        sources.close();
         env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_CONFIG_HOME", home.filePath("config"));
         env.insert("XDG_DATA_HOME", home.filePath("data"));

@@ -42,6 +42,7 @@ seeds() {
     report_reader) echo "$FIX/tencent_reports" ;;
     living_reader) echo "$FIX/eastmoney_datacenter" ;;
     kline_replies) echo "$FIX/eastmoney_kline $FIX/tencent_kline" ;;
+    flow_series) echo "$FIX/eastmoney_push2 $FIX/tencent" ;;
     esac
 }
 

@@ -77,6 +77,15 @@ const QList<SourceKindDefault> kSourceKinds = {
     {"LiveNews", "eastmoney724,sina724,cls", "sohu,sina,cnfol,eastmoney,hexun,jrj"},
     // Both living; the second keeps far fewer bars, so it only fills in.
     {"Kline", "eastmoney,tencent"},
+    // The money-flow panels: the TarselK charts and the 资金 tab.
+    {"IndexMinute", "tencent,eastmoney,gtimg"},
+    {"Bbd", "eastmoney,gzvip"},
+    {"BbdHistory", "eastmoney,gzvip"},
+    {"DdxRank", "eastmoney,gubit"},
+    {"DdxSector", "eastmoney,538538"},
+    {"DdxIntraday", "eastmoney,gubit"},
+    {"DdxHistory", "eastmoney,gubit"},
+    {"DdxCard", "eastmoney,gubit"},
 };
 
 constexpr const char *kOwnServiceBase = "http://ws.tarsel.net/1/";

@@ -11,8 +11,8 @@ enum TarselMessage : int {
     WM_NEWS_FEED = QEvent::User + 101,        // TFrameNews: 0 stored feed item (sent), 1 live-site item
     WM_STOCK_QUOTES = QEvent::User + 102,     // TFrameStock: TStockQuote
     WM_BBD_INDEX = QEvent::User + 103,        // TFrameBBD: 0 point, 1 cycle complete, 2 new day
-    WM_BBD_DATA = QEvent::User + 104,         // TFrameBBD: 1 rescale, 2 title, 3/5-8 point, 9 clear
-    WM_BBD_HISTORY = QEvent::User + 105,      // TFrameBBD: 0 read again, 1-6 series
+    WM_BBD_DATA = QEvent::User + 104,         // TFrameBBD: 1 rescale, 2 title, 3/5-8 point, 9 clear, 10 line name
+    WM_BBD_HISTORY = QEvent::User + 105,      // TFrameBBD: 0 read again, 1-6 series, 7 names
     WM_NEWS_PLAYLIST = QEvent::User + 106,    // TFrameNews: TRssItem, kept by the receiver
     WM_MAIN_POPUP = QEvent::User + 107,       // TFormTarsel: pop-up text
     WM_EYE_RESULT = QEvent::User + 108,       // TFrameEye: TEyeRecord

@@ -3,6 +3,7 @@
 #include "bbd_points.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <optional>
@@ -30,8 +31,14 @@ public:
 
     // The chart title for the pointer at day position x; nothing when off the 110 days.
     std::optional<QString> TitleAt(double x) const;
-    static QString IdleTitle(); // the title while the pointer is elsewhere
+    static QString IdleTitle(); // the Part's title while the pointer is elsewhere
+
+    // What the lines show: bars, three-, five-, ten-day lines, index. Until set, the Part's BBD.
+    void SetNames(const QStringList &names) { m_names = names; }
+    const QStringList &Names() const { return m_names; }
+    QString Idle() const; // the title while the pointer is elsewhere
 
 private:
     std::array<BbdLine, 6> m_sections;
+    QStringList m_names;
 };

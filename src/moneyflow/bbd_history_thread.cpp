@@ -34,10 +34,14 @@ QDateTime NextBbdHistoryRefresh(const QDateTime &nowUtc)
     return at;
 }
 
-bool PostBbdHistory(QObject *receiver, const QString &address, const std::function<bool()> &stopping)
+QString BbdHistoryPartNames()
 {
-    // An unreadable value ends the read there; the points before it are posted.
-    const BbdHistoryFile file = ParseBbdHistoryFile(HttpGetText(address));
+    return QStringLiteral("净差BBD|三日BBD|五日BBD|十日BBD|上证指数");
+}
+
+bool PostBbdHistoryFile(QObject *receiver, const BbdHistoryFile &file, const QString &names,
+                        const std::function<bool()> &stopping)
+{
     if (file.points.empty() || stopping())
         return false;
     PostMessage(receiver, WM_BBD_HISTORY, 0);
@@ -50,5 +54,13 @@ bool PostBbdHistory(QObject *receiver, const QString &address, const std::functi
         point->Text = p.text;
         PostMessage(receiver, WM_BBD_HISTORY, p.section, std::move(point));
     }
-    return file.complete;
+    PostMessage(receiver, WM_BBD_HISTORY, 7, std::make_unique<TShortTextRecord>(names));
+    return true;
+}
+
+bool PostBbdHistory(QObject *receiver, const QString &address, const std::function<bool()> &stopping)
+{
+    // An unreadable value ends the read there; the points before it are posted.
+    const BbdHistoryFile file = ParseBbdHistoryFile(HttpGetText(address));
+    return PostBbdHistoryFile(receiver, file, BbdHistoryPartNames(), stopping) && file.complete;
 }

@@ -33,6 +33,17 @@ private:
 // UTC), an hour after the close, when the site has added the day.
 QDateTime NextBbdHistoryRefresh(const QDateTime &nowUtc);
 
+struct BbdHistoryFile;
+
+// The chart's series names of the Part's history, "|"-joined: bars, three-, five-, ten-day, index.
+QString BbdHistoryPartNames();
+
+// Posts a history already read: WM_BBD_HISTORY 0, every point with its section, then 7 with the
+// series names (bars, three-, five-, ten-day lines, index; "|"-joined). Nothing for a history
+// without points. True when everything was posted.
+bool PostBbdHistoryFile(QObject *receiver, const BbdHistoryFile &file, const QString &names,
+                        const std::function<bool()> &stopping);
+
 // Reads the history file and posts it: WM_BBD_HISTORY 0 (the history starts again), then every
 // point with its section (1 to 6) as wParam. A reply without points posts nothing, so the chart
 // keeps what it has. True when the whole file was read and posted; stopping (polled between

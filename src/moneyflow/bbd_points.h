@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 // One point of a chart line, kept in ascending X as the charts keep them; a point's position is
@@ -34,8 +35,8 @@ inline bool SetAtX(BbdLine &line, BbdPoint point)
 // Adds the point after every point of lower or equal X.
 inline void AddByX(BbdLine &line, BbdPoint point)
 {
-    const auto at = std::upper_bound(line.begin(), line.end(), point.x,
-                                     [](int x, const BbdPoint &p) { return x < p.x; });
+    const auto at =
+        std::upper_bound(line.begin(), line.end(), point.x, [](int x, const BbdPoint &p) { return x < p.x; });
     line.insert(at, std::move(point));
 }
 
@@ -43,6 +44,16 @@ inline void AddByX(BbdLine &line, BbdPoint point)
 inline double ReadoutValueAt(const BbdLine &line, int position)
 {
     return position >= 0 && position < int(line.size()) ? line[size_t(position)].y : 0.0;
+}
+
+// The value of the point at X; nothing when the line has none there.
+inline std::optional<double> ValueAtX(const BbdLine &line, int x)
+{
+    const auto at =
+        std::lower_bound(line.begin(), line.end(), x, [](const BbdPoint &p, int v) { return p.x < v; });
+    if (at == line.end() || at->x != x)
+        return std::nullopt;
+    return at->y;
 }
 
 // Axis range from a line's values: whole part (toward zero) of the highest + 1 and of the

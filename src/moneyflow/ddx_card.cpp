@@ -2,8 +2,11 @@
 
 #include "config.h"
 #include "decimal_text.h"
+#include "flow_stock.h"
 #include "http_fetch.h"
+#include "living_fetch.h"
 #include "quote_code.h"
+#include "source_chooser.h"
 #include "stock_directory.h"
 
 #include <QStringList>
@@ -99,6 +102,31 @@ QString DDXCardPath(const QString &marketCode)
 
 std::optional<QString> BuildDDXCard(const QString &marketCode, const QString &price)
 {
-    const QString reply = HttpGetText(ServiceUrl(Service::DdxData, DDXCardPath(marketCode)));
-    return DDXCardFromReply(reply, marketCode, price, StockNames().NameOf(marketCode));
+    const QString name = StockNames().NameOf(marketCode);
+    std::optional<QString> card;
+    SourceChooser chooser = SourceChooser::ForKind(QStringLiteral("DdxCard"));
+    const bool answered = AskSources(
+        chooser,
+        [&](const QString &source) -> SourceAnswer {
+            if (source == QLatin1String("eastmoney")) {
+                const QString secid = FlowSecid(marketCode);
+                if (secid.isEmpty())
+                    return {false, QStringLiteral("无此代码")};
+                const LivingReply reply = FetchLiving(QStringLiteral("eastmoney.stock_flow_day"),
+                                                      {{QStringLiteral("secid"), secid}});
+                if (reply.status == LivingStatus::Failed)
+                    return {false, reply.why};
+                card = reply.status == LivingStatus::Rows ? FlowCardFromRows(reply.rows, marketCode, name)
+                                                          : std::optional<QString>(QString());
+                return {card.has_value(), card ? QString() : QStringLiteral("回复无法识别")};
+            }
+            const QString reply = HttpGetText(ServiceUrl(Service::DdxData, DDXCardPath(marketCode)));
+            if (const QString failure = LastFetchFailure(); !failure.isEmpty())
+                return {false, failure};
+            card = DDXCardFromReply(reply, marketCode, price, name);
+            return {true, QString()};
+        },
+        nullptr);
+    // No source answered: an empty card, as an empty reply gives.
+    return answered ? card : std::optional<QString>(QString());
 }

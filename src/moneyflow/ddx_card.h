@@ -16,6 +16,7 @@ std::optional<QString> DDXCardFromReply(const QString &reply, const QString &mar
 // The DDX data site's address of one stock's DDX figures.
 QString DDXCardPath(const QString &marketCode);
 
-// Fetches the stock's figures (blocking: workers only) and builds its card, with the stock's name
+// Fetches the stock's figures from the DdxCard sources (the living daily money flow, the DDX data
+// site; blocking: workers only) and builds its card, with the stock's name
 // from the code directory.
 std::optional<QString> BuildDDXCard(const QString &marketCode, const QString &price);

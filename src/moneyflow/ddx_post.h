@@ -21,3 +21,11 @@ struct TDDXRequestMark : TPayload {
     explicit TDDXRequestMark(qint32 request) : Request(request) {}
     qint32 Request = 0;
 };
+
+// What the rows of one ranking request show, or why no source answered (WM_DDX_RANK wParam 2:
+// the value column's caption; 3: the failure line).
+struct TDDXRankText : TPayload {
+    TDDXRankText(qint32 request, const QString &text) : Request(request), Text(text) {}
+    qint32 Request = 0;
+    QString Text;
+};

@@ -4,7 +4,11 @@
 #include "ddx_intraday_reader.h"
 #include "ddx_post.h"
 #include "ddx_rank_reader.h"
+#include "flow_rankings.h"
+#include "flow_stock.h"
 #include "http_fetch.h"
+#include "living_fetch.h"
+#include "source_chooser.h"
 
 #include <QUrl>
 
@@ -46,22 +50,63 @@ void postPoint(const QPointer<QObject> &panel, int message, const DdxIntradayPoi
     PostToPanel(panel, message, p.line, std::move(point));
 }
 
+// A ranking of the living quote list: its caption, its rows and the end marker.
+SourceAnswer postLivingRanking(const QPointer<QObject> &panel, const QString &requestName, int tab,
+                               bool stocks, qint32 request)
+{
+    const QString field = FlowRankField(tab);
+    if (field.isEmpty())
+        return {false, QStringLiteral("无此排名")};
+    const LivingReply reply = FetchLiving(requestName, {{QStringLiteral("fid"), field}});
+    if (reply.status == LivingStatus::Failed)
+        return {false, reply.why};
+    const LivingRequest *record = LivingSources::Current()->Request(requestName);
+    const FlowRanking ranking = record ? FlowRankRows(*record, reply.rows, field, stocks) : FlowRanking();
+    PostToPanel(panel, WM_DDX_RANK, 2, std::make_unique<TDDXRankText>(request, ranking.caption));
+    postRows(panel, ranking.rows, request);
+    return {true, QString()};
+}
+
+// A Part's ranking page: answered when it came (an empty page is not an answer).
+SourceAnswer partPage(const QString &address, QString *body)
+{
+    *body = HttpGetText(address);
+    if (const QString failure = LastFetchFailure(); !failure.isEmpty())
+        return {false, failure};
+    if (body->isEmpty())
+        return {false, QStringLiteral("空回复")};
+    return {true, QString()};
+}
+
+void askRanking(const QString &kind, const QPointer<QObject> &panel, qint32 request,
+                const std::function<SourceAnswer(const QString &source)> &ask)
+{
+    SourceChooser chooser = SourceChooser::ForKind(kind);
+    QList<SourceFailure> failures;
+    if (!AskSources(chooser, ask, &failures) && chooser.Sources().size() > 1)
+        PostToPanel(panel, WM_DDX_RANK, 3,
+                    std::make_unique<TDDXRankText>(request, SourceFailuresText(failures)));
+}
+
 } // namespace
 
 QString DdxSinaQuoteAddress(const QString &marketCode)
 {
-    return ServiceUrl(Service::SinaQuotes, QStringLiteral("/?_=1354113383691&list=") + encoded(marketCode.toLower()));
+    return ServiceUrl(Service::SinaQuotes,
+                      QStringLiteral("/?_=1354113383691&list=") + encoded(marketCode.toLower()));
 }
 
 QString DdxIntradayAddress(int file, const QString &marketCode)
 {
-    return ServiceUrl(Service::DdxData,
-                      QStringLiteral("/script/DDE_fsdata.asp?num=%1&code=%2").arg(file).arg(encoded(marketCode)));
+    return ServiceUrl(
+        Service::DdxData,
+        QStringLiteral("/script/DDE_fsdata.asp?num=%1&code=%2").arg(file).arg(encoded(marketCode)));
 }
 
 QString DdxHistoryAddress(const QString &marketCode)
 {
-    return ServiceUrl(Service::DdxData, QStringLiteral("/script/getStockDatas.asp?code=") + encoded(marketCode));
+    return ServiceUrl(Service::DdxData,
+                      QStringLiteral("/script/getStockDatas.asp?code=") + encoded(marketCode));
 }
 
 TDDXListThread::TDDXListThread(QObject *panel, int tabIndex, qint32 request)
@@ -71,25 +116,43 @@ TDDXListThread::TDDXListThread(QObject *panel, int tabIndex, qint32 request)
 
 void TDDXListThread::Execute()
 {
-    const QString page = HttpGetText(ServiceUrl(Service::DdxData, QStringLiteral("/")));
-    if (page.isEmpty() || Terminated())
-        return;
-    postRows(m_panel, ReadDdxHomePage(page, TabIndex), m_request);
+    askRanking(QStringLiteral("DdxRank"), m_panel, m_request, [this](const QString &source) {
+        if (source == QLatin1String("eastmoney"))
+            return postLivingRanking(m_panel, QStringLiteral("eastmoney.rank_stocks"), TabIndex, true,
+                                     m_request);
+        QString page;
+        const SourceAnswer answer = partPage(ServiceUrl(Service::DdxData, QStringLiteral("/")), &page);
+        if (answer.answered && !Terminated())
+            postRows(m_panel, ReadDdxHomePage(page, TabIndex), m_request);
+        return answer;
+    });
 }
 
-TDDXSectionThread::TDDXSectionThread(QObject *panel, const QString &member, const QString &url, qint32 request)
-    : FUrl(url), FType(member), m_panel(panel), m_request(request)
+TDDXSectionThread::TDDXSectionThread(QObject *panel, const QString &member, const QString &url,
+                                     qint32 request, int sector)
+    : FUrl(url), FType(member), FSector(sector), m_panel(panel), m_request(request)
 {
 }
 
 void TDDXSectionThread::Execute()
 {
-    const QString body = HttpGetText(FUrl);
-    if (body.isEmpty())
-        return;
-    const auto rows = ReadDdxSectorReply(body, FType);
-    if (rows)
+    askRanking(QStringLiteral("DdxSector"), m_panel, m_request, [this](const QString &source) {
+        if (source == QLatin1String("eastmoney")) {
+            if (FSector < 1)
+                return SourceAnswer{false, QStringLiteral("无此排名")};
+            return postLivingRanking(m_panel, QStringLiteral("eastmoney.rank_boards"), FSector - 1, false,
+                                     m_request);
+        }
+        QString body;
+        SourceAnswer answer = partPage(FUrl, &body);
+        if (!answer.answered)
+            return answer;
+        const auto rows = ReadDdxSectorReply(body, FType);
+        if (!rows)
+            return SourceAnswer{false, QStringLiteral("回复无法识别")};
         postRows(m_panel, *rows, m_request);
+        return answer;
+    });
 }
 
 TDDXDataThread::TDDXDataThread(QObject *panel, const QString &marketCode, qint32 request)
@@ -99,25 +162,62 @@ TDDXDataThread::TDDXDataThread(QObject *panel, const QString &marketCode, qint32
 
 void TDDXDataThread::Execute()
 {
+    SourceChooser chooser = SourceChooser::ForKind(QStringLiteral("DdxIntraday"));
+    AskSources(
+        chooser,
+        [this](const QString &source) {
+            return source == QLatin1String("eastmoney") ? ExecuteLiving() : ExecutePart();
+        },
+        nullptr);
+}
+
+SourceAnswer TDDXDataThread::ExecuteLiving()
+{
+    const QString secid = FlowSecid(FText);
+    if (secid.isEmpty())
+        return {false, QStringLiteral("无此代码")};
+    const QHash<QString, QString> values{{QStringLiteral("secid"), secid}};
+    const LivingReply flow = FetchLiving(QStringLiteral("eastmoney.stock_flow_minute"), values);
+    if (flow.status == LivingStatus::Failed)
+        return {false, flow.why};
+    const LivingReply prices = FetchLiving(QStringLiteral("eastmoney.trends"), values);
+    if (Terminated())
+        return {true, QString()};
+    PostToPanel(m_panel, WM_DDX_STOCK, 6, std::make_unique<TDDXRankText>(m_request, FlowIntradayNames()));
+    // Price and main-force lines alternate as the Part's file gives them; the price may be missing.
+    for (const DdxIntradayPoint &p : FlowPricePoints(prices.rows))
+        postPoint(m_panel, WM_DDX_SECTION, p, m_request);
+    for (const DdxIntradayPoint &p : FlowMainPoints(flow.rows))
+        postPoint(m_panel, WM_DDX_SECTION, p, m_request);
+    for (const DdxIntradayPoint &p : FlowOrderPoints(flow.rows))
+        postPoint(m_panel, WM_DDX_STOCK, p, m_request);
+    PostToPanel(m_panel, WM_DDX_STOCK, 5, std::make_unique<TDDXRequestMark>(m_request));
+    return {true, QString()};
+}
+
+SourceAnswer TDDXDataThread::ExecutePart()
+{
     const std::optional<double> close = ReadSinaPreviousClose(HttpGetText(DdxSinaQuoteAddress(FText)));
     if (!close)
-        return;
+        return {false, QStringLiteral("无昨收价")};
     const QString referer = refererLine(QStringLiteral("/flash/amline.swf"));
     const QString prices = HttpGetText(DdxIntradayAddress(1, FText), referer);
     if (prices.isEmpty())
-        return;
+        return {false, LastFetchFailure().isEmpty() ? QStringLiteral("空回复") : LastFetchFailure()};
+    PostToPanel(m_panel, WM_DDX_STOCK, 6, std::make_unique<TDDXRankText>(m_request, DdxIntradayNames()));
     for (const DdxIntradayPoint &p : ReadDdxPriceFile(prices, *close))
         postPoint(m_panel, WM_DDX_SECTION, p, m_request);
 
     const QString orders = HttpGetText(DdxIntradayAddress(2, FText), referer);
     if (orders.isEmpty())
-        return;
+        return {true, QString()};
     const auto points = ReadDdxOrderFile(orders);
     if (!points)
-        return;
+        return {true, QString()};
     for (const DdxIntradayPoint &p : *points)
         postPoint(m_panel, WM_DDX_STOCK, p, m_request);
     PostToPanel(m_panel, WM_DDX_STOCK, 5, std::make_unique<TDDXRequestMark>(m_request));
+    return {true, QString()};
 }
 
 TDDXStockDataThread::TDDXStockDataThread(const QString &marketCode, DaySink onDay)
@@ -127,11 +227,33 @@ TDDXStockDataThread::TDDXStockDataThread(const QString &marketCode, DaySink onDa
 
 void TDDXStockDataThread::Execute()
 {
-    const QString script =
-        HttpGetText(DdxHistoryAddress(FText), refererLine(QStringLiteral("/stockData/") + encoded(FText)));
-    if (script.isEmpty())
-        return;
-    for (const DdxHistoryDay &day : ReadDdxHistory(script)) {
+    SourceChooser chooser = SourceChooser::ForKind(QStringLiteral("DdxHistory"));
+    std::vector<DdxHistoryDay> days;
+    AskSources(
+        chooser,
+        [&](const QString &source) -> SourceAnswer {
+            if (source == QLatin1String("eastmoney")) {
+                const QString secid = FlowSecid(FText);
+                if (secid.isEmpty())
+                    return {false, QStringLiteral("无此代码")};
+                const LivingReply reply = FetchLiving(QStringLiteral("eastmoney.stock_flow_day"),
+                                                      {{QStringLiteral("secid"), secid}});
+                if (reply.status == LivingStatus::Failed)
+                    return {false, reply.why};
+                FNames = FlowHistoryNames();
+                days = FlowHistoryDays(reply.rows, 30);
+                return {true, QString()};
+            }
+            const QString script = HttpGetText(DdxHistoryAddress(FText),
+                                               refererLine(QStringLiteral("/stockData/") + encoded(FText)));
+            if (script.isEmpty())
+                return {false, LastFetchFailure().isEmpty() ? QStringLiteral("空回复") : LastFetchFailure()};
+            FNames = DdxHistoryNames();
+            days = ReadDdxHistory(script);
+            return {true, QString()};
+        },
+        nullptr);
+    for (const DdxHistoryDay &day : days) {
         if (Terminated())
             return;
         FDate = day.date;

@@ -10,3 +10,4 @@ tarsel_add_test(test_frame_bbd
   SOURCES test_frame_bbd.cpp
   LIBS tarsel_moneyflow_ui tarsel_app_ui tarsel_bbd_test_support)
 set_tests_properties(test_frame_bbd PROPERTIES TIMEOUT 120)
+tarsel_add_test(test_flow_living SOURCES test_flow_living.cpp LIBS tarsel_moneyflow tarsel_bbd_test_support)

@@ -3,6 +3,7 @@
 #include "../quotes/quotes_test_support.h"
 #include "config.h"
 #include "fixture_server.h"
+#include "living_test_support.h"
 #include "messages.h"
 
 #include <QCoreApplication>
@@ -20,13 +21,18 @@ using quotes_test::fixtureBytes;
 using quotes_test::fixtureReply;
 using quotes_test::fixtureText;
 
-// Points every service at the fixture server.
-inline void useServer(const FixtureServer &srv)
+// Points every service, the living ones too, at the fixture server. partsOnly: the money-flow
+// panels ask only their Parts' services, as they did before the living sources.
+inline void useServer(const FixtureServer &srv, bool partsOnly = true)
 {
     TarselConfig c;
     for (int i = 0; i < int(Service::Count); ++i)
         c.setServiceBase(Service(i), srv.baseUrl());
+    c.setMinIntervalMs(QString(), 0);
+    if (partsOnly)
+        living_test::UsePartsOnly(c);
     TarselConfig::install(c);
+    living_test::PointLivingAt(srv.baseUrl());
 }
 
 constexpr const char *kIndexTarget = "/flashdata/hushen/minute/sh000001.js?maxage=10";

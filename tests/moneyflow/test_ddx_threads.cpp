@@ -1,5 +1,6 @@
 // The DDX workers against the fixture server: what they request and what they deliver.
 #include "config.h"
+#include "living_test_support.h"
 #include "ddx_post.h"
 #include "ddx_rank_reader.h"
 #include "ddx_test_support.h"
@@ -100,7 +101,9 @@ void TestDdxThreads::init()
     for (Service s : {Service::SinaQuotes, Service::DdxData, Service::Rank538538})
         c.setServiceBase(s, m_srv->baseUrl());
     c.ownServiceBase = m_srv->baseUrl() + QStringLiteral("/1/");
+    living_test::UsePartsOnly(c); // the Parts' requests, as before the living sources
     TarselConfig::install(c);
+    QVERIFY(living_test::PointLivingAt(m_srv->baseUrl()));
     m_sink = std::make_unique<Sink>();
 }
 

@@ -77,6 +77,7 @@ private Q_SLOTS:
     void clearEmptiesBbdLineAndPublishesCount();
     void markers();
     void historyBarsAndLines();
+    void livingNamesAndGaps();
     void intradayReadoutFollowsPointer();
     void historyReadoutInTitle();
     void historyLegendRefitsAndDatesFit();
@@ -177,6 +178,35 @@ void TestFrameBbd::historyBarsAndLines()
     QVERIFY(f.Chart2.Series13->isVisible());
     QVERIFY(!f.Chart2.Series11->isVisible() && !f.Chart2.Series12->isVisible() &&
             !f.Chart2.Series14->isVisible());
+}
+
+void TestFrameBbd::livingNamesAndGaps()
+{
+    TFrameBBD f;
+    PostMessage(&f, WM_BBD_DATA, 10, std::make_unique<TShortTextRecord>(QStringLiteral("主力净流入(亿元)")));
+    // Day 1 has no value: no bar stands there and the bars after it keep their days.
+    post(&f, WM_BBD_HISTORY, 1, 1.5, QString(), 0);
+    post(&f, WM_BBD_HISTORY, 1, -2, QString(), 2);
+    for (int j = 0; j < 3; ++j)
+        post(&f, WM_BBD_HISTORY, 2, 0, QStringLiteral("2024010%1").arg(j + 2), j);
+    post(&f, WM_BBD_HISTORY, 6, 3000, QString(), 0);
+    PostMessage(&f, WM_BBD_HISTORY, 7,
+                std::make_unique<TShortTextRecord>(QStringLiteral(
+                    "主力净流入(亿元)|三日均值|五日均值|十日均值|上证指数")));
+    QCoreApplication::processEvents();
+    QCOMPARE(f.Chart1.Series3->name(), QString("主力净流入(亿元)"));
+    QCOMPARE(f.Chart1.left->titleText(), QString("亿元"));
+    QCOMPARE(f.Chart2.bars->count(), 3);
+    QCOMPARE(f.Chart2.bars->at(1), 0.0);
+    QCOMPARE(f.Chart2.bars->at(2), -2.0);
+    QVERIFY(f.Chart2.bars->isBarSelected(0) && !f.Chart2.bars->isBarSelected(1));
+    QCOMPARE(f.Chart2.bars->label(), QString("主力净流入(亿元)"));
+    QVERIFY(f.Legend2->Entry(QStringLiteral("三日均值")));
+    QCOMPARE(f.Chart2.chart->title(), QString("上证指数历史主力净流入(亿元)"));
+    QCOMPARE(*f.History().TitleAt(1),
+             QString("时间：2024-01-03 主力净流入:- 三日：- 五日：- 十日：- 指数：-"));
+    QCOMPARE(*f.History().TitleAt(2),
+             QString("时间：2024-01-04 主力净流入:-2.00 三日：- 五日：- 十日：- 指数：-"));
 }
 
 void TestFrameBbd::intradayReadoutFollowsPointer()

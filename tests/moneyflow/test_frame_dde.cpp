@@ -16,6 +16,8 @@
 #include "shell.h"
 #include "web_test_support.h"
 
+#include "living_test_support.h"
+
 #include <QBarSeries>
 #include <QBarSet>
 #include <QCheckBox>
@@ -125,7 +127,9 @@ void TestFrameDde::init()
     for (int s = 0; s < int(Service::Count); ++s)
         c.setServiceBase(Service(s), m_srv->baseUrl());
     c.ownServiceBase = m_srv->baseUrl() + QStringLiteral("/1/");
+    living_test::UsePartsOnly(c); // the Parts' requests, as before the living sources
     TarselConfig::install(c);
+    QVERIFY(living_test::PointLivingAt(m_srv->baseUrl()));
     m_srv->route("/", FixtureReply{.body = fixtureBytes("ddx/home.htm")});
     m_srv->setFallback(FixtureReply{.status = 404});
 }

@@ -1,5 +1,6 @@
 // The stock-pool panel with its browser pane, fed by the fixture server.
 #include "edit_ex.h"
+#include "living_test_support.h"
 #include "fixture_server.h"
 #include "frame_pool.h"
 #include "pool_panel.h"
@@ -106,7 +107,9 @@ void TestFramePool::init()
     TarselConfig c;
     c.setServiceBase(Service::DdxPool, m_srv->baseUrl());
     c.setServiceBase(Service::DdxData, m_srv->baseUrl());
+    living_test::UsePartsOnly(c); // the Parts' requests, as before the living sources
     TarselConfig::install(c);
+    QVERIFY(living_test::PointLivingAt(m_srv->baseUrl()));
     m_srv->route(pageTarget(1, 0), fixtureReply("ddx_pool/page_type0_p1.js"));
     m_srv->route("/pool/getpools.asp", fixtureReply("ddx_pool/page_type0_p2.js"));
     m_srv->route(cardTarget("SH600000"), fixtureReply("ddx_pool/card_SH600000.js"));

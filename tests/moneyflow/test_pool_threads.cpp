@@ -1,6 +1,7 @@
 // The pool workers against the fixture server: what they request and what they post to the panel.
 #include "ddx_card.h"
 #include "fixture_server.h"
+#include "living_test_support.h"
 #include "messages.h"
 #include "pool_card.h"
 #include "pool_code_thread.h"
@@ -90,7 +91,9 @@ void TestPoolThreads::init()
     TarselConfig c;
     c.setServiceBase(Service::DdxPool, m_srv->baseUrl());
     c.setServiceBase(Service::DdxData, m_srv->baseUrl() + "/data");
+    living_test::UsePartsOnly(c); // the Parts' requests, as before the living sources
     TarselConfig::install(c);
+    QVERIFY(living_test::PointLivingAt(m_srv->baseUrl()));
     m_store = std::make_unique<TempStore>();
     StockNames().Clear();
     StockNames().Append(QStringList{"SH600000=浦发银行", "SZ000001=平安银行"});

@@ -6,6 +6,7 @@
 #include "fixture_server.h"
 #include "form_top_view.h"
 #include "frame_image.h"
+#include "living_test_support.h"
 #include "web_test_support.h"
 
 #include <QLabel>
@@ -76,7 +77,9 @@ void TestSnapshotViewer::init()
         c.setServiceBase(Service(s), m_srv->baseUrl());
     c.ownServiceBase = m_srv->baseUrl() + QStringLiteral("/1/");
     c.publicSiteRoot = m_srv->baseUrl() + QStringLiteral("/");
+    living_test::UsePartsOnly(c); // the Parts' requests, as before the living sources
     TarselConfig::install(c);
+    QVERIFY(living_test::PointLivingAt(m_srv->baseUrl()));
     m_srv->setFallback(FixtureReply{.status = 404});
 }
 

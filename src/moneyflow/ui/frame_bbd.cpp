@@ -14,6 +14,7 @@
 #include <QBarSet>
 #include <QCategoryAxis>
 #include <QChart>
+#include <QCheckBox>
 #include <QFontMetricsF>
 #include <QLineSeries>
 #include <QScatterSeries>
@@ -91,15 +92,17 @@ TFrameBBD::TFrameBBD(QWidget *parent) : QWidget(parent)
     connect(Chart2.chart, &QChart::plotAreaChanged, this, &TFrameBBD::LabelHistoryDates);
 
     Legend2 = new TLegendChecks(Chart2View);
-    Legend2->AddEntry(Chart2.bars->label(), Chart2.bars->color(), true, [this](bool shown) {
-        Chart2.Series9->setVisible(shown);
-        FitHistoryAxes();
-    });
-    for (QLineSeries *line : {Chart2.Series11, Chart2.Series12, Chart2.Series13, Chart2.Series14}) {
-        Legend2->AddEntry(line->name(), line->color(), line->isVisible(), [this, line](bool shown) {
-            line->setVisible(shown);
+    m_historyChecks.append(
+        Legend2->AddEntry(Chart2.bars->label(), Chart2.bars->color(), true, [this](bool shown) {
+            Chart2.Series9->setVisible(shown);
             FitHistoryAxes();
-        });
+        }));
+    for (QLineSeries *line : {Chart2.Series11, Chart2.Series12, Chart2.Series13, Chart2.Series14}) {
+        m_historyChecks.append(
+            Legend2->AddEntry(line->name(), line->color(), line->isVisible(), [this, line](bool shown) {
+                line->setVisible(shown);
+                FitHistoryAxes();
+            }));
     }
 
     m_flushTimer = new QTimer(this);
@@ -131,7 +134,7 @@ void TFrameBBD::Init()
     RegisterWorker(WorkerSlot::IndexBbd, m_shThread);
     m_bbdThread = StartWorker<TBBDThread>(this, m_bbdLinePoints);
     RegisterWorker(WorkerSlot::BbdData, m_bbdThread);
-    Chart2.chart->setTitle(TBbdHistory::IdleTitle());
+    Chart2.chart->setTitle(m_history.Idle());
     StartOneShot<TVelborThread>(this, QString());
 }
 
@@ -203,6 +206,10 @@ void TFrameBBD::WMBbdData(TMessageEvent &m)
             ScheduleFlush();
         }
         return;
+    case 10:
+        if (const auto *name = m.Record<TShortTextRecord>())
+            NameBbdLine(name->Text);
+        return;
     case 9:
         m_day.ClearBbd();
         m_bbdDirty = true;
@@ -220,6 +227,11 @@ void TFrameBBD::WMBbdHistory(TMessageEvent &m)
         m_history.Clear();
         m_historyDirty = true;
         ScheduleFlush();
+        return;
+    }
+    if (m.WParam == 7) {
+        if (const auto *names = m.Record<TShortTextRecord>())
+            NameHistoryLines(QString(names->Text).split(QLatin1Char('|')));
         return;
     }
     const TChartPoint *p = m.Record<TChartPoint>();
@@ -260,14 +272,18 @@ void TFrameBBD::Flush()
         return;
     m_historyDirty = false;
 
+    // Each bar stands at its day; a day without a value has no bar.
     const BbdLine &net = m_history.Section(1);
     QList<qreal> values;
     QList<int> red;
-    values.reserve(qsizetype(net.size()));
     for (const BbdPoint &p : net) {
+        if (p.x < 0 || p.x >= kBbdHistoryDays)
+            continue;
+        if (p.x >= values.size())
+            values.resize(p.x + 1, 0.0);
+        values[p.x] = p.y;
         if (TBbdHistory::BarIsRed(p.y))
-            red.append(int(values.size()));
-        values.append(p.y);
+            red.append(p.x);
     }
     Chart2.bars->deselectAllBars();
     if (Chart2.bars->count())
@@ -280,6 +296,33 @@ void TFrameBBD::Flush()
     m_dateStep = 0;
     LabelHistoryDates();
     FitHistoryAxes();
+}
+
+void TFrameBBD::NameBbdLine(const QString &name)
+{
+    if (Chart1.Series3->name() == name)
+        return;
+    Chart1.Series3->setName(name);
+    // "主力净流入(亿元)": the unit goes on the axis.
+    const qsizetype open = name.indexOf(QLatin1Char('('));
+    Chart1.left->setTitleText(open < 0 ? QString()
+                                       : name.mid(open + 1).chopped(name.endsWith(QLatin1Char(')'))));
+}
+
+void TFrameBBD::NameHistoryLines(const QStringList &names)
+{
+    if (names.size() != 5 || names == m_history.Names())
+        return;
+    m_history.SetNames(names);
+    Chart2.bars->setLabel(names.at(0));
+    Chart2.Series9->setName(names.at(0));
+    for (int k = 3; k <= 6; ++k)
+        Chart2.Line(k)->setName(names.at(k - 2));
+    for (int i = 0; i < m_historyChecks.size() && i < names.size(); ++i) {
+        m_historyChecks.at(i)->setText(names.at(i));
+        m_historyChecks.at(i)->setObjectName(names.at(i));
+    }
+    Chart2.chart->setTitle(m_history.Idle());
 }
 
 void TFrameBBD::LabelHistoryDates()
@@ -335,5 +378,5 @@ void TFrameBBD::Chart2MouseMove(QPoint at)
 
 void TFrameBBD::Chart2MouseLeave()
 {
-    Chart2.chart->setTitle(TBbdHistory::IdleTitle());
+    Chart2.chart->setTitle(m_history.Idle());
 }

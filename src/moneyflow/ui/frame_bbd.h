@@ -10,6 +10,7 @@
 #include <atomic>
 #include <memory>
 
+class QCheckBox;
 class QTimer;
 class TBbdChartView;
 class TLegendChecks;
@@ -62,6 +63,8 @@ private:
     void WMBbdIndex(TMessageEvent &m);
     void WMBbdData(TMessageEvent &m);
     void WMBbdHistory(TMessageEvent &m);
+    void NameBbdLine(const QString &name);
+    void NameHistoryLines(const QStringList &names);
     void ScheduleFlush();
     void PublishBbdCount();
     // Fits the history axes to the lines shown.
@@ -80,7 +83,8 @@ private:
     bool m_markersDirty = false;
     bool m_historyDirty = false;
     QTimer *m_flushTimer = nullptr;
-    int m_dateStep = 0; // the spacing of the dates shown
+    int m_dateStep = 0;                 // the spacing of the dates shown
+    QList<QCheckBox *> m_historyChecks; // bars, three-, five-, ten-day, index
 
     TSHThread *m_shThread = nullptr;
     TBBDThread *m_bbdThread = nullptr;

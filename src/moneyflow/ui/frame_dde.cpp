@@ -10,11 +10,16 @@
 #include "frame_dde_layout.h"
 #include "frame_image.h"
 #include "frame_web.h"
+#include "legend_checks.h"
+#include "source_failure_line.h"
 #include "stock_code.h"
 
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLineSeries>
 #include <QPieSeries>
 #include <QPointer>
 #include <QPushButton>
@@ -34,6 +39,10 @@ TFrameDDE *FrameDDE = nullptr;
 
 namespace
 {
+
+// One slice of ranking rows may keep the window busy this long.
+constexpr qint64 kSliceNs = 2'000'000;
+constexpr size_t kRowsBetweenClockReads = 16;
 
 QString encoded(const QString &text)
 {
@@ -96,10 +105,23 @@ bool TFrameDDE::event(QEvent *e)
                 item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
             m_pendingRows.push_back(item);
             ScheduleFlush();
+        } else if (m->WParam == 2 || m->WParam == 3) {
+            const auto *text = m->Record<TDDXRankText>();
+            if (!text || text->Request != m_rankRequest)
+                return true;
+            if (m->WParam == 3)
+                RankFailureLine->ShowText(text->Text);
+            else if (!text->Text.isEmpty()) // the measure shown, so no living figure is read as DDX
+                sListView3->headerItem()->setText(kValueColumn, text->Text);
         } else if (const auto *mark = m->Record<TDDXRequestMark>(); mark && mark->Request == m_rankRequest) {
-            FlushPending();
-            SortList();
+            m_sortWhenFlushed = true; // once the last row is in
+            ScheduleFlush();
         }
+        return true;
+    }
+    if (m->WParam == 6 && type == WM_DDX_STOCK) {
+        if (const auto *names = m->Record<TDDXRankText>(); names && names->Request == m_stockRequest)
+            NameIntradayLines(names->Text.split(QLatin1Char('|')));
         return true;
     }
     if (m->WParam == 5 && type == WM_DDX_STOCK) {
@@ -131,16 +153,37 @@ void TFrameDDE::ScheduleFlush()
     if (m_flushScheduled)
         return;
     m_flushScheduled = true;
-    QTimer::singleShot(0, this, &TFrameDDE::FlushPending);
+    QTimer::singleShot(0, this, [this] {
+        m_flushScheduled = false;
+        FlushRows(kSliceNs);
+        if (!m_pendingRows.empty())
+            ScheduleFlush(); // the rest after the window has had its turn
+    });
 }
 
 void TFrameDDE::FlushPending()
 {
     m_flushScheduled = false;
-    if (!m_pendingRows.empty()) {
-        QList<QTreeWidgetItem *> rows(m_pendingRows.begin(), m_pendingRows.end());
-        m_pendingRows.clear();
-        sListView3->addTopLevelItems(rows);
+    FlushRows(-1);
+}
+
+void TFrameDDE::FlushRows(qint64 budgetNs)
+{
+    // A whole market's list arrives at once: rows go in for at most budgetNs at a time (the clock
+    // read every few rows), so the window stays responsive; -1 takes them all.
+    QElapsedTimer clock;
+    clock.start();
+    size_t taken = 0;
+    while (taken < m_pendingRows.size() && (budgetNs < 0 || clock.nsecsElapsed() < budgetNs)) {
+        const size_t n = std::min<size_t>(m_pendingRows.size() - taken, kRowsBetweenClockReads);
+        sListView3->addTopLevelItems(QList<QTreeWidgetItem *>(m_pendingRows.begin() + qsizetype(taken),
+                                                              m_pendingRows.begin() + qsizetype(taken + n)));
+        taken += n;
+    }
+    m_pendingRows.erase(m_pendingRows.begin(), m_pendingRows.begin() + qsizetype(taken));
+    if (m_pendingRows.empty() && m_sortWhenFlushed) {
+        m_sortWhenFlushed = false;
+        SortList();
     }
     for (DdxLine *line : {Series5.get(), Series6.get(), Series9.get(), Series10.get(), Series11.get(),
                           Series12.get(), Series14.get(), Series1.get()})
@@ -187,8 +230,48 @@ void TFrameDDE::LoadStock(const QString &code)
     }
 }
 
+namespace
+{
+
+// Renames a series and its legend check box.
+void rename(TLegendChecks *legend, const QString &from, const QString &to)
+{
+    if (QCheckBox *box = legend ? legend->Entry(from) : nullptr) {
+        box->setText(to);
+        box->setObjectName(to);
+    }
+}
+
+} // namespace
+
+void TFrameDDE::NameIntradayLines(const QStringList &names)
+{
+    if (names.size() != 6 || names.at(1) == Series6->Series->name())
+        return;
+    m_flowUnits = names.at(1) != QLatin1String("DDX");
+    Series5->Series->setName(names.at(0));
+    Series6->Series->setName(names.at(1));
+    DdxLine *orders[] = {Series9.get(), Series10.get(), Series11.get(), Series12.get()};
+    for (int k = 0; k < 4; ++k) {
+        rename(Legend3, orders[k]->Series->name(), names.at(2 + k));
+        orders[k]->Series->setName(names.at(2 + k));
+    }
+}
+
+void TFrameDDE::NameHistoryBars(const QStringList &names)
+{
+    QBarSet *sets[] = {Series2, Series3, Series4};
+    if (names.size() != 3 || names.at(0) == Series2->label())
+        return;
+    for (int k = 0; k < 3; ++k) {
+        rename(Legend2, sets[k]->label(), names.at(k));
+        sets[k]->setLabel(names.at(k));
+    }
+}
+
 void TFrameDDE::AddHistoryDay(const TDDXStockDataThread &day)
 {
+    NameHistoryBars(day.FNames.split(QLatin1Char('|')));
     Series1->Add(day.FPrice, day.FDate);
     Series2->append(day.FDDX);
     Series3->append(day.FDDY);

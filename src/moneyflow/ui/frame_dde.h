@@ -27,6 +27,7 @@ class TFrameWeb;
 class TLegendChecks;
 class TsEditEx;
 class TDDXStockDataThread;
+class TSourceFailureLine;
 
 // The "资金" panel: DDX, DDY and DDZ rankings of stocks (the DDX site) or sectors (538538) above,
 // and for one chosen stock the intraday price and DDX chart, the order-size differences with a pie
@@ -75,6 +76,7 @@ public:
     QTabBar *sTabControl2Tabs = nullptr;
     TFlatTabs *sTabControl1 = nullptr;
     QTreeWidget *sListView3 = nullptr;
+    TSourceFailureLine *RankFailureLine = nullptr; // when no ranking source answered
     QSplitter *m_splitter = nullptr;
     QWidget *sPanel1 = nullptr;
     QTabWidget *sPageControl1 = nullptr;
@@ -123,8 +125,12 @@ private:
     void ClearList();
     void SortList();
     void ScheduleFlush();
+    void FlushRows(qint64 budgetNs);
     void BuildPie();
     void AddHistoryDay(const TDDXStockDataThread &day);
+    // What the lines and bars show ("|"-joined names from the workers).
+    void NameIntradayLines(const QStringList &names);
+    void NameHistoryBars(const QStringList &names);
     void SetChart2Title(const QString &title, const QString &subtitle);
     void UpdateAxes();
     bool StockRankings() const;
@@ -136,10 +142,12 @@ private:
     QCategoryAxis *m_c1Time = nullptr, *m_c3Time = nullptr, *m_c2Days = nullptr;
     QString m_chart3Title;
 
+    bool m_flowUnits = false; // the stock pages show money flow in 万元, not DDX
     qint32 m_rankRequest = 0;
     qint32 m_stockRequest = 0;
     std::vector<QTreeWidgetItem *> m_pendingRows;
     bool m_flushScheduled = false;
+    bool m_sortWhenFlushed = false; // the ranking's end marker came
     QString m_chart2Title;
     QString m_chart2Subtitle;
 };

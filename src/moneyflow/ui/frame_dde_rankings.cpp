@@ -7,6 +7,7 @@
 #include "flat_tabs.h"
 #include "frame_dde_layout.h"
 #include "shell.h"
+#include "source_failure_line.h"
 
 #include <QHeaderView>
 #include <QMenu>
@@ -74,6 +75,8 @@ void TFrameDDE::BuildRankingArea()
     sListView3->setContextMenuPolicy(Qt::CustomContextMenu);
     // The list gives up its height first when the ranking tabs need more rows.
     sListView3->setMinimumHeight(40);
+    RankFailureLine = new TSourceFailureLine(sTabControl2);
+    box->addWidget(RankFailureLine);
     box->addWidget(sListView3, 1);
 
     pm = new QMenu(this);
@@ -107,14 +110,17 @@ void TFrameDDE::StartStockRanking(int tab)
 void TFrameDDE::LoadSectorRanking(int x)
 {
     const DdxSectorRequest r = DdxSectorRequestOf(x);
-    StartOneShot<TDDXSectionThread>(this, r.member, ServiceUrl(Service::Rank538538, r.path), ++m_rankRequest);
+    StartOneShot<TDDXSectionThread>(this, r.member, ServiceUrl(Service::Rank538538, r.path), ++m_rankRequest,
+                                    x);
 }
 
 void TFrameDDE::ClearList()
 {
     qDeleteAll(m_pendingRows);
     m_pendingRows.clear();
+    m_sortWhenFlushed = false;
     sListView3->clear();
+    RankFailureLine->Clear();
 }
 
 void TFrameDDE::sTabControl1Change(int index)
@@ -149,14 +155,22 @@ void TFrameDDE::sTabControl2Change(int index)
 
 void TFrameDDE::SortList()
 {
-    QList<QTreeWidgetItem *> rows = sListView3->invisibleRootItem()->takeChildren();
+    const int count = sListView3->topLevelItemCount();
     std::vector<QString> values;
-    values.reserve(size_t(rows.size()));
-    for (const QTreeWidgetItem *row : rows)
-        values.push_back(row->text(kValueColumn));
+    values.reserve(size_t(count));
+    for (int i = 0; i < count; ++i)
+        values.push_back(sListView3->topLevelItem(i)->text(kValueColumn));
+    const std::vector<int> order = DdxRankOrder(values);
+    // The living list comes sorted by the service: nothing to move.
+    bool inOrder = true;
+    for (size_t i = 0; i < order.size() && inOrder; ++i)
+        inOrder = order[i] == int(i);
+    if (inOrder)
+        return;
+    QList<QTreeWidgetItem *> rows = sListView3->invisibleRootItem()->takeChildren();
     QList<QTreeWidgetItem *> sorted;
     sorted.reserve(rows.size());
-    for (int i : DdxRankOrder(values))
+    for (int i : order)
         sorted.append(rows.at(i));
     sListView3->addTopLevelItems(sorted);
 }

@@ -27,9 +27,14 @@ void TFrameDDE::Chart1MouseMove(const QPoint &pos)
     if (i < 0 || i >= Series5->Count())
         return;
     const double ddx = j >= 0 && j < Series6->Count() ? Series6->ValueAt(j) : 0;
-    C1 = QStringLiteral("时间: %1 价格: %2 DDX：%3")
-             .arg(Series5->LabelAt(i), QString::number(Series5->ValueAt(i), 'f', 2),
-                  QString::number(ddx, 'f', 3));
+    if (m_flowUnits)
+        C1 = QStringLiteral("时间: %1 价格: %2 主力净流入：%3万")
+                 .arg(Series5->LabelAt(i), QString::number(Series5->ValueAt(i), 'f', 2),
+                      j >= 0 && j < Series6->Count() ? QString::number(ddx, 'f', 2) : QStringLiteral("-"));
+    else
+        C1 = QStringLiteral("时间: %1 价格: %2 DDX：%3")
+                 .arg(Series5->LabelAt(i), QString::number(Series5->ValueAt(i), 'f', 2),
+                      QString::number(ddx, 'f', 3));
     Chart1->ShowReadOut(C1, pos + QPoint(15, -15));
 }
 
@@ -38,10 +43,16 @@ void TFrameDDE::Chart3MouseMove(const QPoint &pos)
     const int i = PointerIndex(Chart3, Series9->Series, pos);
     if (i < 0 || i >= Series9->Count())
         return;
-    m_chart3Title =
-        QStringLiteral("时间：%1 特大单差：%2 大单差：%3 中单差：%4 小单差：%5")
-            .arg(Series9->LabelAt(i), percent2(Series9->ValueAt(i)), percent2(Series10->ValueAt(i)),
-                 percent2(Series11->ValueAt(i)), percent2(Series12->ValueAt(i)));
+    const auto wan = [](double v) -> QString { return QString::number(v, 'f', 2) + QStringLiteral("万"); };
+    if (m_flowUnits)
+        m_chart3Title = QStringLiteral("时间：%1 超大单：%2 大单：%3 中单：%4 小单：%5")
+                            .arg(Series9->LabelAt(i), wan(Series9->ValueAt(i)), wan(Series10->ValueAt(i)),
+                                 wan(Series11->ValueAt(i)), wan(Series12->ValueAt(i)));
+    else
+        m_chart3Title =
+            QStringLiteral("时间：%1 特大单差：%2 大单差：%3 中单差：%4 小单差：%5")
+                .arg(Series9->LabelAt(i), percent2(Series9->ValueAt(i)), percent2(Series10->ValueAt(i)),
+                     percent2(Series11->ValueAt(i)), percent2(Series12->ValueAt(i)));
     Chart3->chart()->setTitle(m_chart3Title.toHtmlEscaped());
 }
 
