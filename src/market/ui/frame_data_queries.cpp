@@ -8,6 +8,7 @@
 #include "finance_table.h"
 #include "frame_web.h"
 #include "list_builders.h"
+#include "public_detail.h"
 #include "shell.h"
 #include "source_failure_line.h"
 #include "trade_list.h"
@@ -159,10 +160,14 @@ void TFrameData::OpenPage(const QString &page)
 {
     if (!MyWeb)
         return;
+    // Without an own service the public data centre has the same detail.
+    const QString address = HasOwnService() ? SiteUrl(page) : PublicDetailAddress(page);
+    if (address.isEmpty())
+        return;
     if (TFrameWeb *pane = WebPaneOf(MyWeb))
-        pane->Go(SiteUrl(page));
+        pane->Go(address);
     else
-        MyWeb->setUrl(QUrl(SiteUrl(page)));
+        MyWeb->setUrl(QUrl(address));
 }
 
 void TFrameData::sListView1Click(QTreeWidgetItem *row)
