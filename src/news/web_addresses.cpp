@@ -21,11 +21,6 @@ QString LookAddress(const QString &searchText)
            QString::fromLatin1(QUrl::toPercentEncoding(text));
 }
 
-QString HelpAddress()
-{
-    return SiteUrl(QStringLiteral("Thanks.aspx"));
-}
-
 QString InsiderAddress()
 {
     return SiteUrl(QStringLiteral("TarselCan.aspx"));

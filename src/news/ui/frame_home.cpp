@@ -4,6 +4,7 @@
 #include "frame_news.h"
 #include "frame_web_ex.h"
 #include "image_list.h"
+#include "program_files.h"
 #include "start_page_view.h"
 #include "web_addresses.h"
 #include "web_profile.h"
@@ -97,7 +98,7 @@ TFrameHome::TFrameHome(QWidget *parent) : QFrame(parent)
     for (QToolButton *b : {btnBack, btnForward, btnRefresh})
         connect(b, &QToolButton::clicked, this, [this, b] { menuButtonClick(b); });
     connect(btnHome, &QToolButton::clicked, this, &TFrameHome::ShowHomePage);
-    connect(btnHelp, &QToolButton::clicked, this, [this] { Navigate(MyWeb, HelpAddress()); });
+    connect(btnHelp, &QToolButton::clicked, this, [this] { Navigate(MyWeb, HelpPageAddress()); });
     connect(btnSearch, &QToolButton::clicked, this, &TFrameHome::searchClick);
 }
 
