@@ -44,7 +44,7 @@ void TFrameData::NextRequest()
 {
     qDeleteAll(sListView1->invisibleRootItem()->takeChildren());
     m_pending.clear();
-    FailureLine->Clear();
+    FailureLine->ShowLoading();
     m_request = m_lowerRequest = ++m_counter;
 }
 
@@ -184,7 +184,7 @@ void TFrameData::sListView1Click(QTreeWidgetItem *row)
         OpenPage(QStringLiteral("AgencyRanking.aspx?s=%1").arg(encoded(row->text(6))));
     } else if (page == MarginPage) {
         m_lowerRequest = ++m_counter;
-        FailureLine->Clear();
+        FailureLine->ShowLoading();
         SetupListColumns(sListView2, 11, 1, AvailableWidth());
         SetLastColumnWidth(sListView2, kLastColumnWidth);
         StartOneShot<TFinance2Thread>(this, m_lowerRequest, row->text(0), 13);
