@@ -194,7 +194,8 @@ private Q_SLOTS:
         Shell().showMainTab = [&](MainTab tab, bool) { tabs.append(tab); };
         Sheet home(MainPanelFactory(MainTab::Browse));
         TStartPageView *start = FrameHome->StartPage();
-        QVERIFY(WaitUntil([&] { return start->Html().contains(QStringLiteral("东方财富")); }, 10000));
+        QVERIFY(WaitUntil([&] { return !start->Figures().updated.isEmpty(); }, 10000));
+        Pause(500); // the last sections are drawn
         QVERIFY(WaitUntil([&] {
             return RunJs(FrameHome->MyWeb,
                          QStringLiteral("!!document.querySelector('a[href=\"tarsel:stock/300059\"]')"))

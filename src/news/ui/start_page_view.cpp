@@ -8,10 +8,11 @@
 #include "web_page.h"
 #include "worker_registry.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTimer>
+#include <QWebEngineScript>
 #include <QWebEngineView>
-
-#include <memory>
 
 namespace
 {
@@ -43,6 +44,11 @@ TStartPageView::TStartPageView(QWebEngineView *web, int periodMs) : QObject(web)
     m_renderTimer->setInterval(kRenderDelayMs);
     connect(m_renderTimer, &QTimer::timeout, this, &TStartPageView::render);
 
+    connect(web, &QWebEngineView::loadFinished, this, [this](bool ok) {
+        m_pageLoaded = ok && m_showing && !m_ownLoadPending;
+        if (m_pageLoaded)
+            render(); // figures that arrived while the page was loading
+    });
     if (auto *page = qobject_cast<TarselWebPage *>(web->page()))
         page->navigationFilter = [this](const QUrl &url, QWebEnginePage::NavigationType type, bool main) {
             return filterNavigation(url, int(type), main);
@@ -118,19 +124,19 @@ void TStartPageView::render()
     else if (m_cycleDone)
         figures.liveNews.Set({});
     m_html = BuildStartPage(figures);
-    // Keep the reader's place across a refresh.
-    const QPointF at = m_web->page()->scrollPosition();
+    if (m_pageLoaded) {
+        // A refresh replaces the body in place: no history entry, and the reader keeps his place.
+        const qsizetype from = m_html.indexOf(QLatin1String("<body>")) + 6;
+        const qsizetype to = m_html.lastIndexOf(QLatin1String("</body>"));
+        const QString body = m_html.mid(from, to - from);
+        const QString literal =
+            QString::fromUtf8(QJsonDocument(QJsonArray{body}).toJson(QJsonDocument::Compact));
+        m_web->page()->runJavaScript(QStringLiteral("document.body.innerHTML=%1[0];").arg(literal),
+                                     QWebEngineScript::ApplicationWorld);
+        return;
+    }
     m_ownLoadPending = true;
     ShowHtml(m_web, m_html);
-    if (at.y() > 0 || at.x() > 0) {
-        QPointer<QWebEngineView> web(m_web);
-        auto restore = std::make_shared<QMetaObject::Connection>();
-        *restore = connect(m_web, &QWebEngineView::loadFinished, this, [web, at, restore](bool) {
-            QObject::disconnect(*restore);
-            if (web)
-                web->page()->runJavaScript(QStringLiteral("window.scrollTo(%1,%2);").arg(at.x()).arg(at.y()));
-        });
-    }
 }
 
 bool TStartPageView::filterNavigation(const QUrl &url, int type, bool isMainFrame)
@@ -154,6 +160,7 @@ bool TStartPageView::filterNavigation(const QUrl &url, int type, bool isMainFram
         // Our own page again (setHtml, or back to it in the history).
         if (type == QWebEnginePage::NavigationTypeBackForward && !m_showing) {
             m_showing = true;
+            m_pageLoaded = false;
             updateWorker();
             m_renderTimer->start();
         }
@@ -161,6 +168,7 @@ bool TStartPageView::filterNavigation(const QUrl &url, int type, bool isMainFram
     }
     // Leaving for another page: the refresh must not pull the reader back.
     m_showing = false;
+    m_pageLoaded = false;
     updateWorker();
     return true;
 }

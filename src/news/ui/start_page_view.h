@@ -50,4 +50,5 @@ private:
     bool m_visible = true;
     bool m_cycleDone = false;
     bool m_ownLoadPending = false; // the next main-frame navigation is our setHtml
+    bool m_pageLoaded = false;     // our page is in the browser: refresh its body in place
 };
