@@ -2,6 +2,7 @@
 
 #include "config.h"
 #include "feed_store.h"
+#include "fetch_health.h"
 #include "http_fetch.h"
 #include "living_fetch.h"
 #include "quote_lines.h"
@@ -64,6 +65,21 @@ void SplitStartQuotes(const QList<QuoteRow> &rows, const QStringList &watchCodes
     for (const QString &code : watchCodes)
         if (byCode.contains(code))
             watched->append(quoteOf(code, byCode.value(code), QString()));
+}
+
+QString StartLiveNewsFailure()
+{
+    QList<SourceFailure> failures;
+    for (Service s : {Service::LiveSohu, Service::LiveSina, Service::LiveCnfol, Service::LiveEastmoney,
+                      Service::LiveHexun, Service::LiveJrj}) {
+        const SlotHealth h = FetchHealth::instance().Slot(int(s));
+        const bool failedLast = h.lastFailureMs && (!h.lastSuccessMs || *h.lastSuccessMs < *h.lastFailureMs);
+        if (!failedLast)
+            return QString();
+        failures.append({QLatin1String(TarselConfig::serviceKey(s)),
+                         FetchFailureText(h.lastFailure, h.lastFailureStatus, h.lastFailureDetail)});
+    }
+    return SourceFailuresText(failures);
 }
 
 TStartPageThread::TStartPageThread(std::function<void(Patch)> sink, int periodMs)

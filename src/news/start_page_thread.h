@@ -19,6 +19,10 @@ const QList<std::pair<QString, QString>> &StartIndexCodes();
 void SplitStartQuotes(const QList<QuoteRow> &rows, const QStringList &watchCodes, QList<StartQuote> *indexes,
                       QList<StartQuote> *watched);
 
+// When every live-news site failed at its latest fetch (and none has answered since), the line
+// that says so ("数据源无响应: LiveSohu (拒绝连接), …"); "" while any answers or none was asked.
+QString StartLiveNewsFailure();
+
 // Keeps the start page's figures fresh while it is shown: every minute, the indexes and the watch
 // list from the watch list's quote sources, the market lists from the living requests of
 // start.json, and the newest stored feed items. Each section goes to the sink as soon as it is

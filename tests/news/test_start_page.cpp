@@ -1,6 +1,8 @@
 // The start page: its HTML from the figures, its links, and the market lists read from recorded
 // quote-list replies through the bundled request records.
 
+#include "config.h"
+#include "fetch_health.h"
 #include "fixture_files.h"
 #include "living_reader.h"
 #include "living_sources.h"
@@ -32,6 +34,7 @@ private Q_SLOTS:
     void marketListsFromRecordedReplies();
     void emptyListIsNoRows();
     void quotesSplitIntoIndexesAndWatchList();
+    void liveNewsFailsOnlyWhenEverySiteFailed();
 };
 
 namespace
@@ -298,6 +301,26 @@ void TestStartPage::quotesSplitIntoIndexesAndWatchList()
     QCOMPARE(watched.size(), 1); // 平安银行 had no row
     QCOMPARE(watched.at(0).code, QStringLiteral("600000"));
     QVERIFY(qAbs(watched.at(0).change - 0.2) < 0.001);
+}
+
+void TestStartPage::liveNewsFailsOnlyWhenEverySiteFailed()
+{
+    FetchHealth &health = FetchHealth::instance();
+    health.Clear();
+    QCOMPARE(StartLiveNewsFailure(), QString()); // nothing asked yet
+    const Service sites[] = {Service::LiveSohu,      Service::LiveSina,  Service::LiveCnfol,
+                             Service::LiveEastmoney, Service::LiveHexun, Service::LiveJrj};
+    qint64 at = 1000;
+    for (Service s : sites)
+        health.Record({.slot = int(s), .startMs = at++, .outcome = FetchOutcome::Refused});
+    const QString line = StartLiveNewsFailure();
+    QVERIFY(line.startsWith(QStringLiteral("数据源无响应: LiveSohu (拒绝连接), LiveSina (拒绝连接)")));
+    QVERIFY(line.endsWith(QStringLiteral("LiveJrj (拒绝连接)")));
+
+    // One site answers later: the list is merely empty, not failed.
+    health.Record({.slot = int(Service::LiveHexun), .startMs = at++});
+    QCOMPARE(StartLiveNewsFailure(), QString());
+    health.Clear();
 }
 
 QTEST_GUILESS_MAIN(TestStartPage)

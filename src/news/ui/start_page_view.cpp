@@ -119,8 +119,11 @@ void TStartPageView::render()
         return;
     StartFigures figures = m_figures;
     const QList<StartNewsItem> live = liveNews ? liveNews() : QList<StartNewsItem>();
+    const QString liveFailure = live.isEmpty() ? StartLiveNewsFailure() : QString();
     if (!live.isEmpty())
         figures.liveNews.Set(live);
+    else if (!liveFailure.isEmpty())
+        figures.liveNews.Fail(liveFailure);
     else if (m_cycleDone)
         figures.liveNews.Set({});
     m_html = BuildStartPage(figures);
