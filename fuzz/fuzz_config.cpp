@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     close(devNull);
     QFile::remove(path);
 
-    FUZZ_CHECK(isHttpAddress(c.ownServiceBase) && c.ownServiceBase.endsWith(u'/'));
+    FUZZ_CHECK(c.ownServiceBase.isEmpty() ||
+               (isHttpAddress(c.ownServiceBase) && c.ownServiceBase.endsWith(u'/')));
     FUZZ_CHECK(isHttpAddress(c.publicSiteRoot) && c.publicSiteRoot.endsWith(u'/'));
     static const QRegularExpression control(QStringLiteral("[\\x00-\\x1f\\x7f]"));
     for (int i = 0; i < int(Service::Count); ++i) {

@@ -4,6 +4,7 @@
 #include "config.h"
 #include "image_list.h"
 #include "option_dialog.h"
+#include "program_files.h"
 #include "setting_class.h"
 #include "shell.h"
 #include "skin_colour.h"
@@ -58,7 +59,7 @@ void TFormTarsel::buildMoreMenu()
 
     QAction *help = addItem(m_pmOther, "N13", "帮助", 30, 0);
     help->setVisible(false);
-    connect(help, &QAction::triggered, this, [] { OpenInBrowser(SiteUrl(QStringLiteral("Thanks.aspx"))); });
+    connect(help, &QAction::triggered, this, [] { OpenInBrowser(HelpPageAddress()); });
 
     m_pmOther->addSeparator()->setObjectName(QStringLiteral("N14"));
     connect(addItem(m_pmOther, "N17", "赞助Tarsel", 37, 1), &QAction::triggered, this,

@@ -88,7 +88,6 @@ const QList<SourceKindDefault> kSourceKinds = {
     {"DdxCard", "eastmoney,gubit"},
 };
 
-constexpr const char *kOwnServiceBase = "http://ws.tarsel.net/1/";
 constexpr const char *kPublicSiteRoot = "http://www.tarsel.net/";
 constexpr const char *kDatabasePassword = "tsl";
 
@@ -250,8 +249,7 @@ std::unique_ptr<TarselConfig> &currentSlot()
 } // namespace
 
 TarselConfig::TarselConfig()
-    : ownServiceBase(QString::fromLatin1(kOwnServiceBase)),
-      publicSiteRoot(QString::fromLatin1(kPublicSiteRoot)), databasePassword(kDatabasePassword),
+    : publicSiteRoot(QString::fromLatin1(kPublicSiteRoot)), databasePassword(kDatabasePassword),
       favouritesFolder(QDir::homePath() + QStringLiteral("/Favorites"))
 {
     for (size_t i = 0; i < m_services.size(); ++i)
@@ -330,8 +328,18 @@ TarselConfig TarselConfig::load(const QString &iniPath)
     if (!QFileInfo::exists(iniPath))
         return c;
     QSettings ini(iniPath, QSettings::IniFormat);
-    c.ownServiceBase =
-        withTrailingSlash(readAddress(ini, QStringLiteral("Web/OwnService"), c.ownServiceBase));
+    // Empty (the default) means no own service: its panes say so instead of loading nothing.
+    const QString ownKey = QStringLiteral("Web/OwnService");
+    if (ini.contains(ownKey) && !ini.value(ownKey).toString().trimmed().isEmpty()) {
+        const QString own = readAddress(ini, ownKey, QString());
+        c.ownServiceBase = own.isEmpty() ? QString() : withTrailingSlash(own);
+    }
+    const QString home = ini.value(QStringLiteral("Web/Home")).toString().trimmed().toLower();
+    if (home == QLatin1String("site"))
+        c.homeIsSite = true;
+    else if (!home.isEmpty() && home != QLatin1String("local"))
+        std::fprintf(stderr, "tarsel: Web/Home in %s is neither local nor site (\"%s\"); using local\n",
+                     qPrintable(ini.fileName()), qPrintable(home));
     c.publicSiteRoot =
         withTrailingSlash(readAddress(ini, QStringLiteral("Web/PublicSite"), c.publicSiteRoot));
     for (size_t i = 0; i < c.m_services.size(); ++i) {
@@ -399,9 +407,16 @@ void TarselConfig::install(const TarselConfig &config)
     currentSlot() = std::make_unique<TarselConfig>(config);
 }
 
+bool HasOwnService()
+{
+    return !TarselConfig::current().ownServiceBase.isEmpty();
+}
+
 QString SiteUrl(const QString &page)
 {
-    return TarselConfig::current().ownServiceBase + page;
+    // Without a service there is no address: a page alone would be taken for a host name.
+    const QString &base = TarselConfig::current().ownServiceBase;
+    return base.isEmpty() ? QString() : base + page;
 }
 
 QString ServiceUrl(Service s, const QString &path)

@@ -57,8 +57,9 @@ public:
     static const TarselConfig &current();
     static void install(const TarselConfig &config);
 
-    QString ownServiceBase; // scheme and host followed by "/1/"
-    QString publicSiteRoot; // ends with "/"
+    QString ownServiceBase;  // scheme and host followed by "/1/"; empty: none ([Web] OwnService=)
+    bool homeIsSite = false; // [Web] Home=site: the public site's page instead of the start page
+    QString publicSiteRoot;  // ends with "/"
     QByteArray databasePassword;
     QByteArray updatePublicKey; // base64 Ed25519 public key; empty refuses every update
     QString favouritesFolder;
@@ -113,7 +114,10 @@ QStringList KnownSourceNames(const QString &kind);
 const char *QuoteSourceKey(QuoteSource source); // "netease", "sina", "tencent"
 Service QuoteSourceService(QuoteSource source);
 
-// Address of a page of the own web service: the base followed by the page (which may hold a query).
+// True when [Web] OwnService names a service; its panes show what is missing otherwise.
+bool HasOwnService();
+// Address of a page of the own web service: the base followed by the page (which may hold a query);
+// empty when no own service is set.
 QString SiteUrl(const QString &page = QString());
 // Address on an outside service: its base followed by path (which starts with "/").
 QString ServiceUrl(Service s, const QString &path);

@@ -250,6 +250,17 @@ bool perform(const QString &address, const QStringList &extraHeaders, Transfer &
     QElapsedTimer clock;
     clock.start();
 
+    // curl would take "Thanks.aspx" (a page of an own service that is not set) for a host name.
+    const QString trimmed = address.trimmed();
+    if (!trimmed.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) &&
+        !trimmed.startsWith(QLatin1String("https://"), Qt::CaseInsensitive)) {
+        const FetchRecord r =
+            recordFetch(slot, startMs, clock, transfer, CURLE_UNSUPPORTED_PROTOCOL, 0, false);
+        if (outcome)
+            *outcome = r;
+        return false;
+    }
+
     CURL *easy = curl_easy_init();
     CURLM *multi = curl_multi_init();
     if (!easy || !multi) {

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QUrl>
 
 namespace
 {
@@ -34,4 +35,9 @@ QString ProgramDataDir(const QString &exeFolder)
 bool IsInstalledCopy(const QString &exeFolder)
 {
     return !InstalledDataDir(exeFolder).isEmpty();
+}
+
+QString HelpPageAddress()
+{
+    return QUrl::fromLocalFile(ProgramDataDir() + QStringLiteral("/help.html")).toString();
 }

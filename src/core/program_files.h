@@ -10,3 +10,6 @@ QString ProgramDataDir(const QString &exeFolder = QString());
 // True for a copy installed into a prefix (by a package or cmake --install): the package manager
 // or the user's next install updates it, not the program itself.
 bool IsInstalledCopy(const QString &exeFolder = QString());
+
+// The bundled help page as a browser address (file://…/help.html in the data folder).
+QString HelpPageAddress();

@@ -66,6 +66,8 @@ struct TEyeRecord : TPayload {
 struct TEyeAnswer : TPayload {
     int Screen = 0;
     qint32 Run = 0;
+    bool Done = false; // after the run's rows: the screen has answered (or failed)
+    QString Failure;   // with Done: why the screen got no answer ("数据源无响应: …")
 };
 
 // One row of a market-data or report list: twelve columns, the sixth wider.

@@ -10,6 +10,7 @@ enum class WorkerSlot : int {
     FeedScheduler = 3, // TRssListThread
     LiveSites = 4,     // TLiveNewsThread
     StockCodes = 5,    // TStockCodeThread
+    StartPage = 6,     // TStartPageThread
     Count
 };
 

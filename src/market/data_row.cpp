@@ -110,3 +110,8 @@ void PostSourceFailure(const QPointer<QObject> &panel, qint32 request, const QSt
     PostDataRow(panel, kSourceFailureKind,
                 DataRowOf({QString(), QString(), QString(), QString(), QString(), text}, request));
 }
+
+void PostListDone(const QPointer<QObject> &panel, qint32 request, int kind)
+{
+    PostDataRow(panel, kListDoneKind, DataRowOf({QString::number(kind)}, request));
+}

@@ -25,6 +25,11 @@ int DataRowFieldCount(int kind);
 constexpr int kSourceFailureKind = 99;
 void PostSourceFailure(const QPointer<QObject> &panel, qint32 request, const QString &text);
 
+// The kind of the row that ends a query's rows for one list (Col1: that list's kind), after every
+// row of it: a list that has none by then answered with nothing.
+constexpr int kListDoneKind = 98;
+void PostListDone(const QPointer<QObject> &panel, qint32 request, int kind);
+
 // Hands the row to the panel on the user-interface thread, in the order posted; a panel that is
 // gone by then gets nothing. Safe from any thread. Rows are handed over a few milliseconds' worth
 // at a time, so a long list never holds the window up.

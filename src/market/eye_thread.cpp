@@ -1,9 +1,12 @@
 #include "eye_thread.h"
 
+#include "config.h"
 #include "eye_reader.h"
+#include "fetch_target.h"
 #include "http_fetch.h"
 #include "messages.h"
 #include "records.h"
+#include "source_chooser.h"
 #include "stock_directory.h"
 #include "ui_thread_call.h"
 
@@ -34,12 +37,26 @@ TEyeThread::TEyeThread(QObject *panel, const QString &address, int screen, qint3
 void TEyeThread::Execute()
 {
     const QString body = HttpGetText(FCode);
-    if (body.isEmpty() || Terminated())
+    const QString why = LastFetchFailure();
+    if (Terminated())
         return;
     bool answered = false;
-    const QList<EyeRow> rows = ReadEyeAnswer(FIndex, body, StockNames(), &answered);
-    if (!answered)
-        return; // a failed fetch leaves the rows the screen has
+    const QList<EyeRow> rows =
+        body.isEmpty() ? QList<EyeRow>() : ReadEyeAnswer(FIndex, body, StockNames(), &answered);
+    if (!answered) {
+        // A failed fetch leaves the rows the screen has; the panel says why.
+        auto done = std::make_unique<TEyeAnswer>();
+        done->Screen = FIndex;
+        done->Run = m_run;
+        done->Done = true;
+        done->Failure = SourceFailuresText(
+            {{FetchSlotOf(FCode) == int(Service::Hx591) ? QStringLiteral("591hx") : QStringLiteral("tencent"),
+              !why.isEmpty()   ? why
+              : body.isEmpty() ? QStringLiteral("空回复")
+                               : QStringLiteral("回复无法识别")}});
+        postToPanel(m_panel, 0, std::move(done));
+        return;
+    }
     auto answer = std::make_unique<TEyeAnswer>();
     answer->Screen = FIndex;
     answer->Run = m_run;
@@ -54,4 +71,9 @@ void TEyeThread::Execute()
         record->Run = m_run;
         postToPanel(m_panel, 1, std::move(record));
     }
+    auto done = std::make_unique<TEyeAnswer>();
+    done->Screen = FIndex;
+    done->Run = m_run;
+    done->Done = true;
+    postToPanel(m_panel, 0, std::move(done));
 }

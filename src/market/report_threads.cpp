@@ -3,6 +3,7 @@
 #include "http_fetch.h"
 #include "report_reader.h"
 #include "report_request.h"
+#include "source_chooser.h"
 #include "ui_thread_call.h"
 
 #include <QCoreApplication>
@@ -30,13 +31,16 @@ TReportThread::TReportThread(QObject *receiver, qint32 request, const QString &a
 void TReportThread::Execute()
 {
     const QString reply = HttpGetText(FCode);
-    if (reply.isEmpty())
+    QString why = LastFetchFailure();
+    if (Terminated())
         return;
-    QList<TRowRecord> rows = ParseReportReply(reply, FIndex);
-    if (rows.isEmpty())
-        return;
-    auto record =
-        std::make_shared<std::unique_ptr<TPayload>>(std::make_unique<TReportRows>(FRequest, std::move(rows)));
+    if (why.isEmpty() && reply.isEmpty())
+        why = QStringLiteral("空回复");
+    auto rows = std::make_unique<TReportRows>(FRequest, why.isEmpty() ? ParseReportReply(reply, FIndex)
+                                                                      : QList<TRowRecord>());
+    if (!why.isEmpty())
+        rows->Failure = SourceFailuresText({{QStringLiteral("tencent"), why}});
+    auto record = std::make_shared<std::unique_ptr<TPayload>>(std::move(rows));
     const QPointer<QObject> target = FHandle;
     const int shape = FIndex;
     RunForTarget(target, [target, shape, record] {

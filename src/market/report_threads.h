@@ -16,11 +16,12 @@ struct TReportRows : TPayload {
     TReportRows(qint32 request, QList<TRowRecord> rows) : Request(request), Rows(std::move(rows)) {}
     qint32 Request;
     QList<TRowRecord> Rows;
+    QString Failure; // with no rows: why the service gave none ("" when it answered with none)
 };
 
 // One list request to the report service: FCode is the complete address, FIndex the answer's
-// shape. Posts its rows to the receiver; a failed fetch or an answer of another shape posts
-// nothing. Deletes itself when done.
+// shape. Posts its rows to the receiver, or no rows at all: with the failure line when the fetch
+// failed, without one for an answer that holds none (or none of that shape). Deletes itself when done.
 class TReportThread : public TThreadBase3
 {
     Q_OBJECT

@@ -37,16 +37,39 @@ void postRows(const QPointer<QObject> &panel, qint32 request, int kind, const QL
     }
 }
 
+// The page of a single service: its rows, or the line that says it failed; then the list is done.
+void postPage(const QPointer<QObject> &panel, qint32 request, int kind, const QString &source,
+              const QString &address, const std::function<QList<QStringList>(const QString &page)> &read,
+              const TWorkerThread &worker)
+{
+    const QString page = HttpGetText(address);
+    const QString why = LastFetchFailure();
+    if (worker.Terminated())
+        return;
+    if (page.isEmpty() && !why.isEmpty()) {
+        PostSourceFailure(panel, request, SourceFailuresText({{source, why}}));
+        return;
+    }
+    postRows(panel, request, kind, read(page), worker);
+    if (!worker.Terminated())
+        PostListDone(panel, request, kind);
+}
+
 // Lines as they arrive from a query's sources; when every source failed, the panel says so.
 void postFromSources(const QPointer<QObject> &panel, qint32 request, int kind, int count,
                      const TWorkerThread &worker,
-                     const std::function<bool(const LinesBatch &, QList<SourceFailure> *)> &fetch)
+                     const std::function<bool(const LinesBatch &, QList<SourceFailure> *)> &fetch,
+                     bool lastForList = true)
 {
     QList<SourceFailure> failures;
     const bool answered = fetch(
         [&](const QStringList &lines) { postLines(panel, request, kind, lines, count, worker); }, &failures);
-    if (!answered && !worker.Terminated())
+    if (worker.Terminated())
+        return;
+    if (!answered)
         PostSourceFailure(panel, request, SourceFailuresText(failures));
+    else if (lastForList)
+        PostListDone(panel, request, kind);
 }
 
 } // namespace
@@ -73,14 +96,18 @@ TTradeSearchThread::TTradeSearchThread(QObject *panel, qint32 request, int buy, 
 void TTradeSearchThread::Execute()
 {
     // Institutions from the Seats sources; the hot-money group has no living source.
-    postFromSources(m_panel, m_request, FBuy, 9, *this,
-                    [this](const LinesBatch &batch, QList<SourceFailure> *failures) {
-                        return FetchInstitutionSeatLines(FBuy, FIndex, batch, &TerminateFlag(), failures);
-                    });
+    postFromSources(
+        m_panel, m_request, FBuy, 9, *this,
+        [this](const LinesBatch &batch, QList<SourceFailure> *failures) {
+            return FetchInstitutionSeatLines(FBuy, FIndex, batch, &TerminateFlag(), failures);
+        },
+        false); // the hot-money group follows
     if (Terminated())
         return;
     const QString side = FBuy == 1 ? QStringLiteral("buy") : QStringLiteral("sell");
     postLines(m_panel, m_request, FBuy, FetchSeatList(QStringLiteral("gsdzz"), side, FIndex), 9, *this);
+    if (!Terminated())
+        PostListDone(m_panel, m_request, FBuy);
 }
 
 TTradeStockThread::TTradeStockThread(QObject *panel, qint32 request, int buy, int index)
@@ -90,8 +117,10 @@ TTradeStockThread::TTradeStockThread(QObject *panel, qint32 request, int buy, in
 
 void TTradeStockThread::Execute()
 {
-    const QString page = HttpGetText(TradeRankingAddress(FBuy));
-    postRows(m_panel, m_request, FIndex, ReadTradeRanking(page, FIndex, FBuy < 0, &TerminateFlag()), *this);
+    postPage(
+        m_panel, m_request, FIndex, QStringLiteral("hexun"), TradeRankingAddress(FBuy),
+        [this](const QString &page) { return ReadTradeRanking(page, FIndex, FBuy < 0, &TerminateFlag()); },
+        *this);
 }
 
 TFinanceThread::TFinanceThread(QObject *panel, qint32 request, const QString &address)
@@ -101,7 +130,9 @@ TFinanceThread::TFinanceThread(QObject *panel, qint32 request, const QString &ad
 
 void TFinanceThread::Execute()
 {
-    postRows(m_panel, m_request, 12, ReadFinanceTables(HttpGetText(FText), &TerminateFlag()), *this);
+    postPage(
+        m_panel, m_request, 12, QStringLiteral("10jqka"), FText,
+        [this](const QString &page) { return ReadFinanceTables(page, &TerminateFlag()); }, *this);
 }
 
 TFinance2Thread::TFinance2Thread(QObject *panel, qint32 request, const QString &code, int index)
@@ -124,6 +155,7 @@ TDepartmentThread::TDepartmentThread(QObject *panel, qint32 request, const QStri
 
 void TDepartmentThread::Execute()
 {
-    const QString page = HttpGetText(DepartmentAddress(FText));
-    postRows(m_panel, m_request, 14, ReadDepartmentHistory(page, &TerminateFlag()), *this);
+    postPage(
+        m_panel, m_request, 14, QStringLiteral("10jqka"), DepartmentAddress(FText),
+        [this](const QString &page) { return ReadDepartmentHistory(page, &TerminateFlag()); }, *this);
 }

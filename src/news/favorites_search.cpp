@@ -40,6 +40,8 @@ QString FeedPageAddress(const QString &feedUrl)
 {
     // The feed's address is one query value: its own "&", "+", "=", "#" and "%" are encoded, so
     // that a feed with a query of its own reaches the service whole. ":" and "/" may stay.
+    if (!HasOwnService())
+        return QString();
     return UrlEncode(SiteUrl(QStringLiteral("Rss.aspx?Url="))) +
            QString::fromLatin1(QUrl::toPercentEncoding(feedUrl, QByteArrayLiteral(":/")));
 }

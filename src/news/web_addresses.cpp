@@ -12,16 +12,13 @@ QString GoodNewsAddress(int pageType, const QString &code)
 
 QString LookAddress(const QString &searchText)
 {
+    if (!HasOwnService())
+        return QString();
     const QString text = searchText.isEmpty() ? QStringLiteral("^_^") : searchText;
     // The text is one query value: "&", "=", "+" and "#" in it are encoded too, so that "AT&T"
     // stays one search instead of becoming two parameters.
     return UrlEncode(SiteUrl(QStringLiteral("Look.aspx?S="))) +
            QString::fromLatin1(QUrl::toPercentEncoding(text));
-}
-
-QString HelpAddress()
-{
-    return SiteUrl(QStringLiteral("Thanks.aspx"));
 }
 
 QString InsiderAddress()

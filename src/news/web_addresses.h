@@ -12,7 +12,6 @@ QString GoodNewsAddress(int pageType, const QString &code);
 // for "^_^". The whole address is percent-encoded, so a typed keyword travels as UTF-8.
 QString LookAddress(const QString &searchText);
 
-QString HelpAddress();    // "帮助"
 QString InsiderAddress(); // the "内参" page
 
 // The home page of "导航": a fixed page of the public web site, not of the service.

@@ -22,6 +22,8 @@ private Q_SLOTS:
     void liveNewsSources();
     void feedItemsKept_data();
     void feedItemsKept();
+    void webPages_data();
+    void webPages();
 };
 
 namespace
@@ -44,7 +46,8 @@ TarselConfig loadText(const QByteArray &text)
 void TestConfig::missingFileMeansDefaults()
 {
     const TarselConfig c = TarselConfig::load("/nonexistent/tarsel.ini");
-    QVERIFY(c.ownServiceBase.endsWith("/1/"));
+    QVERIFY(c.ownServiceBase.isEmpty()); // a user has no own service
+    QVERIFY(!c.homeIsSite);
     QCOMPARE(c.databasePassword.size(), 3);
     for (int i = 0; i < int(Service::Count); ++i) {
         const QString base = c.serviceBase(Service(i));
@@ -231,6 +234,29 @@ void TestConfig::feedItemsKept()
 {
     QFETCH(QByteArray, ini);
     QTEST(loadText(ini).feedItemsKept, "kept");
+}
+
+void TestConfig::webPages_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QString>("own");
+    QTest::addColumn<bool>("site");
+    QTest::newRow("nothing set") << QByteArray("[Web]\n") << QString() << false;
+    QTest::newRow("empty service, site home")
+        << QByteArray("[Web]\nOwnService=\nHome=site\n") << QString() << true;
+    QTest::newRow("service set, local home")
+        << QByteArray("[Web]\nOwnService=http://127.0.0.1:8/1\nHome=LOCAL\n")
+        << QString("http://127.0.0.1:8/1/") << false;
+    QTest::newRow("not an address, unknown home")
+        << QByteArray("[Web]\nOwnService=ws tarsel\nHome=portal\n") << QString() << false;
+}
+
+void TestConfig::webPages()
+{
+    QFETCH(QByteArray, ini);
+    const TarselConfig c = loadText(ini);
+    QTEST(c.ownServiceBase, "own");
+    QTEST(c.homeIsSite, "site");
 }
 
 QTEST_GUILESS_MAIN(TestConfig)

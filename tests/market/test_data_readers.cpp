@@ -7,6 +7,7 @@
 #include "department_history.h"
 #include "finance_table.h"
 #include "margin_list.h"
+#include "public_detail.h"
 #include "seat_list.h"
 #include "text_codec.h"
 #include "trade_list.h"
@@ -21,6 +22,8 @@ class TestDataReaders : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
+    void publicDetailPages_data();
+    void publicDetailPages();
     void numberPatterns_data();
     void numberPatterns();
     void tradeLists_data();
@@ -289,6 +292,37 @@ void TestDataReaders::rowRecordCutsToCapacity()
     QCOMPARE(row->Request, 4);
     QCOMPARE(JsonpBody("cb({\"a\":1})"), QStringLiteral("{\"a\":1}"));
     QCOMPARE(JsonpBody("no paren"), QString());
+}
+
+void TestDataReaders::publicDetailPages_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("address");
+    QTest::newRow("dragon-tiger of a day") << "qgqp.aspx?s=002230&d=2012-07-13"
+                                           << "https://data.eastmoney.com/stock/lhb,2012-07-13,002230.html";
+    QTest::newRow("date with time") << "qgqp.aspx?s=600000&d=2012-07-13%2000%3A00%3A00"
+                                    << "https://data.eastmoney.com/stock/lhb,2012-07-13,600000.html";
+    QTest::newRow("no date") << "qgqp.aspx?s=600000&d="
+                             << "https://data.eastmoney.com/stock/lhb/600000.html";
+    QTest::newRow("not a code") << "qgqp.aspx?s=%E6%8B%9B%E5%95%86&d="
+                                << "";
+    QTest::newRow("code with more") << "qgqp.aspx?s=600000%26x%3D1&d="
+                                    << "";
+    QTest::newRow("branch")
+        << "AgencyRanking.aspx?s=%E4%B8%AD%E4%BF%A1%E8%AF%81%E5%88%B8%26%E6%B7%B1%E5%9C%B3"
+        << "https://so.eastmoney.com/web/s?keyword=%E4%B8%AD%E4%BF%A1%E8%AF%81%E5%88%B8%26%E6%B7%"
+           "B1%E5%9C%B3";
+    QTest::newRow("other page") << "MyQuote.htm?code=600000"
+                                << "";
+    QTest::newRow("no query") << "qgqp.aspx"
+                              << "";
+}
+
+void TestDataReaders::publicDetailPages()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, address);
+    QCOMPARE(PublicDetailAddress(page), address);
 }
 
 QTEST_GUILESS_MAIN(TestDataReaders)

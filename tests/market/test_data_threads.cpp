@@ -17,11 +17,12 @@ namespace
 {
 
 // Collects what the workers post, one line per row: "kind/request/Col1|Col2|...|Col12" (trailing
-// empty columns left out).
+// empty columns left out); the end of a list's rows apart, as "kind/request".
 class Sink : public QObject
 {
 public:
     QStringList got;
+    QStringList done;
 
 protected:
     bool event(QEvent *e) override
@@ -30,6 +31,10 @@ protected:
             return QObject::event(e);
         const auto *m = static_cast<TMessageEvent *>(e);
         const auto *row = m->Record<TDataRow>();
+        if (m->WParam == kListDoneKind) {
+            done << QStringLiteral("%1/%2").arg(row->Col(1)).arg(row->Request);
+            return true;
+        }
         QStringList cols;
         for (int i = 1; i <= 12; ++i)
             cols << row->Col(i);
@@ -149,6 +154,9 @@ void TestDataThreads::tradeLists()
     StartOneShot<TTradeThread>(m_sink.get(), 5, query, index);
     QTRY_COMPARE(m_sink->got.size(), rows.size());
     QCOMPARE(m_sink->got, rows);
+    // After the rows, the end of the list.
+    QTRY_COMPARE(m_sink->done.size(), 1);
+    QVERIFY(m_sink->done.at(0).endsWith(QLatin1String("/5")));
     const QStringList targets = targetsOf(*m_srv);
     QCOMPARE(targets.size(), 1);
     QVERIFY2(

@@ -2,6 +2,7 @@
 #include "eye_request.h"
 #include "frame_eye.h"
 #include "shell.h"
+#include "source_failure_line.h"
 #include "stock_directory.h"
 #include "store.h"
 
@@ -179,6 +180,9 @@ void TestEyeFrame::screenAnswerReplacesOnlyItsRows()
     QVERIFY(m_srv->waitForRequests(10, 10000));
     QTest::qWait(300);
     QCOMPARE(rowsOf(QStringLiteral("海底捞月")), 2);
+    // ... and says above the list why it could not ask again.
+    QTRY_COMPARE_WITH_TIMEOUT(frame->StateLine->PlainText(),
+                              QStringLiteral("数据源无响应: tencent (HTTP 500)"), 5000);
 
     // A slow earlier run answering after a later one is dropped; an answer without stocks empties
     // the screen's rows and leaves the other screens' alone.
@@ -195,6 +199,16 @@ void TestEyeFrame::screenAnswerReplacesOnlyItsRows()
     QCOMPARE(rowsOf(QStringLiteral("海底捞月")), 0);
     QCOMPARE(frame->sListView6->topLevelItemCount(), others);
     QVERIFY(!column(frame->sListView6, 0).contains(QStringLiteral("sz000100")));
+    QVERIFY(frame->StateLine->isHidden()); // the screen answered again
+
+    // Emptied, one screen asked: waiting, then an answer without stocks.
+    frame->sPageControl1->setCurrentIndex(TFrameEye::ClearPage);
+    QCOMPARE(frame->sListView6->topLevelItemCount(), 0);
+    QVERIFY(frame->StateLine->isHidden());
+    m_srv->route(screen9, FixtureReply{.body = R"(var v_zb={"data":[]};)", .delayMs = 300});
+    run9->click();
+    QCOMPARE(frame->StateLine->PlainText(), QStringLiteral("正在加载…"));
+    QTRY_COMPARE_WITH_TIMEOUT(frame->StateLine->PlainText(), QStringLiteral("无数据"), 5000);
 }
 
 void TestEyeFrame::choicesRestoredAfterRestart()

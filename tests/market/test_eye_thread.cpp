@@ -20,6 +20,7 @@ class Sink : public QObject
 public:
     QStringList got;
     QList<int> wParams;
+    QStringList failures; // of the answers that end a run
 
 protected:
     bool event(QEvent *e) override
@@ -28,6 +29,8 @@ protected:
             return QObject::event(e);
         const auto *m = static_cast<TMessageEvent *>(e);
         wParams << m->WParam;
+        if (const auto *a = m->Record<TEyeAnswer>(); a && a->Done && !a->Failure.isEmpty())
+            failures << a->Failure;
         if (const auto *r = m->Record<TEyeRecord>())
             got << QStringList{r->StockCode, r->StockName, r->Condition, r->ScreenName}.join(
                 QLatin1Char('|'));
@@ -53,8 +56,8 @@ private Q_SLOTS:
     void screenRowsPosted();
     void investorByName();
     void longConditionCut();
-    void failedAnswerPostsNothing_data();
-    void failedAnswerPostsNothing();
+    void failedAnswerPostsOnlyWhy_data();
+    void failedAnswerPostsOnlyWhy();
     void goneReceiverGetsNothing();
 
 private:
@@ -74,6 +77,7 @@ void TestEyeThread::init()
     StockNames().Append(QStringList{"SH600000=浦发银行"});
     m_sink.got.clear();
     m_sink.wParams.clear();
+    m_sink.failures.clear();
 }
 
 void TestEyeThread::cleanup()
@@ -96,7 +100,7 @@ void TestEyeThread::screenRowsPosted()
                         "&hs_lb=10.00&_default=0&_du_r_t=0.15275661951855185"));
     QCOMPARE(m_sink.got, (QStringList{"sh600000|浦发银行|换手率:23.45%, 涨幅: 8.12%, 量比:10.50|活跃股",
                                       "sz000001|平安银行|换手率: 5.00%, 涨幅:-3.10%, 量比: 3.00|活跃股"}));
-    QCOMPARE(m_sink.wParams, (QList<int>{0, 1, 1})); // the answer, then its rows
+    QCOMPARE(m_sink.wParams, (QList<int>{0, 1, 1, 0})); // the answer, its rows, the end
 }
 
 void TestEyeThread::investorByName()
@@ -127,29 +131,35 @@ void TestEyeThread::longConditionCut()
     QCOMPARE(m_sink.got, QStringList{"sz000858|五粮液|" + full.left(255) + "|敢死队股"});
 }
 
-void TestEyeThread::failedAnswerPostsNothing_data()
+void TestEyeThread::failedAnswerPostsOnlyWhy_data()
 {
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QList<int>>("posted");
-    QTest::newRow("empty body") << 200 << QByteArray() << QList<int>{};
-    QTest::newRow("error page") << 500 << QByteArray("<html>error</html>") << QList<int>{};
-    QTest::newRow("no data array") << 200 << QByteArray(R"(var v={"code":-1,"msg":"busy"};)") << QList<int>{};
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("empty body") << 200 << QByteArray() << QList<int>{0} << "数据源无响应: tencent (空回复)";
+    QTest::newRow("error page") << 500 << QByteArray("<html>error</html>") << QList<int>{0}
+                                << "数据源无响应: tencent (HTTP 500)";
+    QTest::newRow("no data array") << 200 << QByteArray(R"(var v={"code":-1,"msg":"busy"};)") << QList<int>{0}
+                                   << "数据源无响应: tencent (回复无法识别)";
     // An answer without stocks is still an answer: it empties the screen's rows.
-    QTest::newRow("empty data array") << 200 << QByteArray(R"(var v={"data":[]};)") << QList<int>{0};
+    QTest::newRow("empty data array")
+        << 200 << QByteArray(R"(var v={"data":[]};)") << QList<int>{0, 0} << QString();
 }
 
-void TestEyeThread::failedAnswerPostsNothing()
+void TestEyeThread::failedAnswerPostsOnlyWhy()
 {
     QFETCH(int, status);
     QFETCH(QByteArray, body);
     QFETCH(QList<int>, posted);
+    QFETCH(QString, failure);
     m_srv->route("/get.php", FixtureReply{.status = status, .body = body});
     EyeChoices c;
     runWorker(&m_sink, EyeScreenAddress(5, c), 5);
     QCOMPARE(m_srv->requests().size(), 1);
     QVERIFY(m_sink.got.isEmpty());
     QCOMPARE(m_sink.wParams, posted);
+    QCOMPARE(m_sink.failures, failure.isEmpty() ? QStringList() : QStringList{failure});
 }
 
 void TestEyeThread::goneReceiverGetsNothing()

@@ -78,6 +78,7 @@ private Q_SLOTS:
     void sortedListsKeepOrderAcrossSlices();
     void withoutStoreNoRows();
     void everySourceFailingShowsOneLineInsteadOfRows();
+    void listSaysWhenWaitingAndWhenEmpty();
 
 private:
     void open();
@@ -441,7 +442,8 @@ void TestFrameData::everySourceFailingShowsOneLineInsteadOfRows()
 
     // Neither NetEase nor the data centre answers: one line says so, and no row is listed.
     QTest::mouseClick(m_frame->TradeBar->sButton1, Qt::LeftButton);
-    QVERIFY(WaitUntil([&] { return m_frame->FailureLine->isVisible(); }));
+    QVERIFY(WaitUntil(
+        [&] { return m_frame->FailureLine->PlainText().startsWith(QStringLiteral("数据源无响应")); }));
     QCOMPARE(m_frame->FailureLine->PlainText(),
              QStringLiteral("数据源无响应: netease (HTTP 404), eastmoney (HTTP 404)"));
     m_frame->FlushPending();
@@ -456,7 +458,7 @@ void TestFrameData::everySourceFailingShowsOneLineInsteadOfRows()
     m_srv->route("/api/data/v1/get",
                  FixtureReply{.body = fixtureBytes("eastmoney_datacenter/billboard.json")});
     QTest::mouseClick(m_frame->TradeBar->sButton1, Qt::LeftButton);
-    QVERIFY(m_frame->FailureLine->isHidden());
+    QCOMPARE(m_frame->FailureLine->PlainText(), QStringLiteral("正在加载…"));
     QVERIFY(WaitUntil([&] { return upper()->topLevelItemCount() == 9 && !m_frame->RowsPending(); }));
     QCOMPARE(upper()->topLevelItem(0)->text(0), QStringLiteral("000504"));
     QVERIFY(m_frame->FailureLine->isHidden());
@@ -472,6 +474,39 @@ void TestFrameData::everySourceFailingShowsOneLineInsteadOfRows()
     m_frame->FlushPending();
     QCOMPARE(upper()->topLevelItemCount(), 9);
     QCOMPARE(m_frame->FailureLine->PlainText(), QStringLiteral("数据源无响应: eastmoney (拒绝连接)"));
+}
+
+void TestFrameData::listSaysWhenWaitingAndWhenEmpty()
+{
+    open();
+    QVERIFY(WaitUntil([&] { return upper()->topLevelItemCount() == 3 && !m_frame->RowsPending(); }));
+    QVERIFY(m_frame->FailureLine->isHidden());
+    m_srv->route("//datacenter/Trade/Profit/?stype=time&starttime=2012-07-17",
+                 FixtureReply{.body = "<html><body><table></table></body></html>"});
+    m_frame->sPageControl2->setCurrentIndex(TFrameData::MarginPage);
+    QVERIFY(m_frame->FailureLine->isHidden()); // nothing asked yet
+
+    // Waiting for the first answer, then an answer without rows.
+    m_frame->MarginBar->sDateEdit1->setDate(QDate(2012, 7, 17));
+    QTest::mouseClick(m_frame->MarginBar->sButton1, Qt::LeftButton);
+    QVERIFY(m_frame->FailureLine->isVisible());
+    QCOMPARE(m_frame->FailureLine->PlainText(), QStringLiteral("正在加载…"));
+    QVERIFY(WaitUntil([&] { return m_frame->FailureLine->PlainText() == QStringLiteral("无数据"); }));
+    QCOMPARE(upper()->topLevelItemCount(), 0);
+
+    // A day with rows: the line goes as they arrive.
+    m_frame->MarginBar->sDateEdit1->setDate(QDate(2012, 7, 16));
+    QTest::mouseClick(m_frame->MarginBar->sButton1, Qt::LeftButton);
+    QVERIFY(WaitUntil([&] { return upper()->topLevelItemCount() == 3 && !m_frame->RowsPending(); }));
+    QVERIFY(m_frame->FailureLine->isHidden());
+
+    // The service is gone: the line names it.
+    m_srv->stop();
+    m_frame->MarginBar->sDateEdit1->setDate(QDate(2012, 7, 17));
+    QTest::mouseClick(m_frame->MarginBar->sButton1, Qt::LeftButton);
+    QVERIFY(WaitUntil(
+        [&] { return m_frame->FailureLine->PlainText().startsWith(QStringLiteral("数据源无响应")); }));
+    QCOMPARE(m_frame->FailureLine->PlainText(), QStringLiteral("数据源无响应: 10jqka (拒绝连接)"));
 }
 
 QTEST_MAIN(TestFrameData)

@@ -4,6 +4,7 @@
 #include "frame_report.h"
 #include "report_panel.h"
 #include "shell.h"
+#include "source_failure_line.h"
 #include "web_test_support.h"
 
 #include "../quotes/frame_test_support.h"
@@ -77,6 +78,7 @@ private Q_SLOTS:
     void keywordSearch();
     void rowsOfAnEarlierRequestAreDropped();
     void withoutStoreNoRows();
+    void listsSayWhenWaitingEmptyOrFailed();
 
 private:
     void open();
@@ -300,6 +302,32 @@ void TestReportPanel::withoutStoreNoRows()
     Pause(300);
     QCOMPARE(f()->sListView1->topLevelItemCount(), 0);
     m_window.reset();
+}
+
+void TestReportPanel::listsSayWhenWaitingEmptyOrFailed()
+{
+    m_srv->route(kFollowed, FixtureReply{.body = fixtureBytes("tencent_reports/jggzzg.js"), .delayMs = 400});
+    open();
+    QCOMPARE(f()->StocksLine->PlainText(), QStringLiteral("正在加载…"));
+    QVERIFY(f()->StocksLine->isVisible());
+    QVERIFY(WaitUntil([&] { return f()->sListView2->topLevelItemCount() == 2; }));
+    QVERIFY(f()->StocksLine->isHidden());
+
+    // A search that finds nothing says so.
+    m_srv->route("/report/get_report_search_mh.php", FixtureReply{.body = "[]"});
+    f()->sEdit1->setText("无此");
+    f()->sButton2->click();
+    QVERIFY(WaitUntil([&] { return f()->ReportsLine->PlainText() == QStringLiteral("无数据"); }));
+    QVERIFY(f()->ReportsLine->isVisible());
+
+    // A service that fails is named, with why.
+    m_srv->route("/report/get_report_search_mh.php", FixtureReply{.status = 503});
+    f()->sEdit1->setText("银行");
+    f()->sButton2->click();
+    QVERIFY(
+        WaitUntil([&] { return f()->ReportsLine->PlainText().startsWith(QStringLiteral("数据源无响应")); }));
+    QCOMPARE(f()->ReportsLine->PlainText(), QStringLiteral("数据源无响应: tencent (HTTP 503)"));
+    QCOMPARE(f()->sListView1->topLevelItemCount(), 0);
 }
 
 QTEST_MAIN(TestReportPanel)

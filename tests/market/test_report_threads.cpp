@@ -27,12 +27,15 @@ protected:
         if (int(e->type()) != WM_REPORT_RESULT)
             return QObject::event(e);
         const auto *m = static_cast<TMessageEvent *>(e);
-        if (const auto *r = m->Record<TReportRows>())
+        if (const auto *r = m->Record<TReportRows>()) {
+            if (r->Rows.isEmpty())
+                got << QStringLiteral("%1 #%2 none|%3").arg(m->WParam).arg(r->Request).arg(r->Failure);
             for (const TRowRecord &row : r->Rows)
                 got << QStringLiteral("%1 #%2 %3|%4")
                            .arg(m->WParam)
                            .arg(r->Request)
                            .arg(row.Col1, row.Col(10));
+        }
         return true;
     }
 };
@@ -55,8 +58,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void listRequestPostsRowsAtOnce();
-    void failedOrStrangeAnswerPostsNothing_data();
-    void failedOrStrangeAnswerPostsNothing();
+    void failedOrStrangeAnswerPostsNoRows_data();
+    void failedOrStrangeAnswerPostsNoRows();
     void goneReceiverGetsNothing();
     void reportView_data();
     void reportView();
@@ -94,22 +97,30 @@ void TestReportThreads::listRequestPostsRowsAtOnce()
     QCOMPARE(m_sink.got, (QStringList{"4 #12 浦发银行|600000", "4 #12 平安银行|000001"}));
 }
 
-void TestReportThreads::failedOrStrangeAnswerPostsNothing_data()
+void TestReportThreads::failedOrStrangeAnswerPostsNoRows_data()
 {
+    // The list says why it stays empty: the failure, or nothing for an answer without rows.
     QTest::addColumn<FixtureReply>("reply");
-    QTest::newRow("empty body") << FixtureReply{};
-    QTest::newRow("error page") << FixtureReply{.status = 500, .body = "<html>error</html>"};
-    QTest::newRow("report not an array") << fixtureReply("tencent_reports/wrong_shape.js");
-    QTest::newRow("refused connection") << FixtureReply{.reset = true};
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("empty body") << FixtureReply{} << "数据源无响应: tencent (空回复)";
+    QTest::newRow("error page") << FixtureReply{.status = 500, .body = "<html>error</html>"}
+                                << "数据源无响应: tencent (HTTP 500)";
+    QTest::newRow("report not an array") << fixtureReply("tencent_reports/wrong_shape.js") << "";
+    QTest::newRow("reset connection") << FixtureReply{.reset = true} << "RESET";
 }
 
-void TestReportThreads::failedOrStrangeAnswerPostsNothing()
+void TestReportThreads::failedOrStrangeAnswerPostsNoRows()
 {
     QFETCH(FixtureReply, reply);
+    QFETCH(QString, failure);
     m_srv->route("/report/get_report_search.php", reply);
     runWorker<TReportThread>(&m_sink, 1, ReportTabRequestFor(1).address, 1);
     QCOMPARE(m_srv->requests().size(), 1);
-    QVERIFY(m_sink.got.isEmpty());
+    QCOMPARE(m_sink.got.size(), 1);
+    if (failure == QLatin1String("RESET"))
+        QVERIFY(m_sink.got.at(0).startsWith(QStringLiteral("1 #1 none|数据源无响应: tencent (")));
+    else
+        QCOMPARE(m_sink.got.at(0), QStringLiteral("1 #1 none|") + failure);
 }
 
 void TestReportThreads::goneReceiverGetsNothing()

@@ -124,7 +124,7 @@ private Q_SLOTS:
         Pause(300);
         QCOMPARE(FrameHome->MyWeb->url().toString(), url("/nn.htm"));
 
-        FrameHome->btnHelp->click();
+        OpenInBrowser(url("/1/Thanks.aspx"));
         QVERIFY(WaitForPage(FrameHome->MyWeb, url("/1/Thanks.aspx")));
         FrameHome->btnBack->click();
         QVERIFY(WaitForPage(FrameHome->MyWeb, url("/nn.htm")));
@@ -135,6 +135,19 @@ private Q_SLOTS:
         FrameHome->btnHome->click();
         QVERIFY(WaitForRequest(m_srv, "/nn.htm", before + 1));
         QVERIFY(WaitForPage(FrameHome->MyWeb, url("/nn.htm")));
+    }
+
+    void helpOpensTheBundledPage()
+    {
+        auto home = newHome();
+        QVERIFY(WaitForPage(FrameHome->MyWeb, url("/nn.htm")));
+        FrameHome->btnHelp->click();
+        QVERIFY(WaitUntil([] { return FrameHome->MyWeb->url().isLocalFile(); }));
+        QVERIFY(FrameHome->MyWeb->url().toLocalFile().endsWith(QStringLiteral("/help.html")));
+        QVERIFY(WaitUntil([] { return FrameHome->MyWeb->title() == QStringLiteral("Tarsel 帮助"); }));
+        QVERIFY(RunJs(FrameHome->MyWeb, QStringLiteral("document.body.innerText"))
+                    .toString()
+                    .contains(QStringLiteral("把服务指向别处")));
     }
 
     void searchSendsTypedTextEncoded_data()

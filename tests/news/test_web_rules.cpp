@@ -85,7 +85,6 @@ private Q_SLOTS:
         QCOMPARE(GoodNewsAddress(kStockQueryPageType, QStringLiteral("600000")),
                  QStringLiteral("http://own.test/1/Message.htm?type=4&code=600000"));
         QCOMPARE(InsiderAddress(), QStringLiteral("http://own.test/1/TarselCan.aspx"));
-        QCOMPARE(HelpAddress(), QStringLiteral("http://own.test/1/Thanks.aspx"));
         QCOMPARE(HomePageAddress(), QStringLiteral("http://www.own.test/nn.htm"));
     }
 };

@@ -45,6 +45,7 @@ void InstallSiteConfig(const FixtureServer &srv)
     TarselConfig c;
     c.ownServiceBase = srv.baseUrl() + QStringLiteral("/1/");
     c.publicSiteRoot = srv.baseUrl() + QStringLiteral("/");
+    c.homeIsSite = true; // these panes are tested against the site's pages
     TarselConfig::install(c);
 }
 
@@ -78,6 +79,11 @@ QVariant RunJs(QWebEngineView *web, const QString &script, int timeoutMs)
 
 bool ClickElement(QWebEngineView *web, const QString &id)
 {
+    return ClickSelector(web, QLatin1Char('#') + id);
+}
+
+bool ClickSelector(QWebEngineView *web, const QString &selector)
+{
     // A click before the page has drawn its first frames can miss: the engine routes input by
     // what it last drew.
     RunJs(web, QStringLiteral("window.tarselFramed=false;requestAnimationFrame(function(){"
@@ -85,9 +91,10 @@ bool ClickElement(QWebEngineView *web, const QString &id)
     if (!WaitUntil([&] { return RunJs(web, QStringLiteral("window.tarselFramed")).toBool(); }, 5000))
         return false;
     const QVariant rect =
-        RunJs(web, QStringLiteral("(function(){var r=document.getElementById('%1')"
-                                  ".getBoundingClientRect();return [r.left+r.width/2,r.top+r.height/2];})()")
-                       .arg(id));
+        RunJs(web, QStringLiteral("(function(){var e=document.querySelector('%1');if(!e)return null;"
+                                  "var r=e.getBoundingClientRect();"
+                                  "return [r.left+r.width/2,r.top+r.height/2];})()")
+                       .arg(selector));
     const QVariantList xy = rect.toList();
     if (xy.size() != 2 || !WaitUntil([&] { return web->focusProxy() != nullptr; }, 5000))
         return false;

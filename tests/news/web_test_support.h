@@ -21,7 +21,7 @@ void Pause(int ms);
 // Points the data folder (and so the browser profile) at a fresh folder for this process.
 void UseTemporaryDataFolder();
 
-// The own web service at <server>/1/ and the public site at <server>/.
+// The own web service at <server>/1/ and the public site at <server>/, whose page is the home.
 void InstallSiteConfig(const FixtureServer &srv);
 
 // Serves a page of tests/fixtures/tarsel_site (stored in GBK, as the site sends it) at target.
@@ -37,6 +37,8 @@ QVariant RunJs(QWebEngineView *web, const QString &script, int timeoutMs = 5000)
 
 // Clicks the middle of the element with that id, through the browser's input widget.
 bool ClickElement(QWebEngineView *web, const QString &id);
+// Likewise for the first element a CSS selector (without single quotes) finds.
+bool ClickSelector(QWebEngineView *web, const QString &selector);
 
 // How many requests the server has recorded for exactly this target.
 int RequestCount(const FixtureServer &srv, const QByteArray &target);

@@ -2,6 +2,9 @@
 
 #include "shell.h"
 
+#include <QAbstractScrollArea>
+#include <QEvent>
+
 TSourceFailureLine::TSourceFailureLine(QWidget *parent) : QLabel(parent)
 {
     setObjectName(QStringLiteral("SourceFailureLine"));
@@ -25,10 +28,47 @@ void TSourceFailureLine::ShowText(const QString &text)
 {
     m_plain = text;
     if (text.isEmpty()) {
+        m_state = State::Hidden;
         setText(QString());
         hide();
         return;
     }
+    m_state = State::Failed;
     setText(text.toHtmlEscaped() + QStringLiteral(" &nbsp;<a href=\"health\">数据源状态</a>"));
     show();
+}
+
+void TSourceFailureLine::ShowLoading()
+{
+    showPlain(QStringLiteral("正在加载…"), State::Loading);
+}
+
+void TSourceFailureLine::ShowEmpty()
+{
+    showPlain(QStringLiteral("无数据"), State::Empty);
+}
+
+void TSourceFailureLine::showPlain(const QString &text, State state)
+{
+    m_plain = text;
+    m_state = state;
+    setText(text.toHtmlEscaped());
+    show();
+}
+
+TSourceFailureLine *TSourceFailureLine::OverList(QAbstractScrollArea *list)
+{
+    QWidget *rows = list->viewport();
+    auto *line = new TSourceFailureLine(rows);
+    line->setAutoFillBackground(true);
+    line->setGeometry(0, 0, rows->width(), line->sizeHint().height());
+    rows->installEventFilter(line);
+    return line;
+}
+
+bool TSourceFailureLine::eventFilter(QObject *watched, QEvent *e)
+{
+    if (e->type() == QEvent::Resize && watched == parent())
+        setGeometry(0, 0, parentWidget()->width(), qMax(heightForWidth(parentWidget()->width()), 24));
+    return QLabel::eventFilter(watched, e);
 }

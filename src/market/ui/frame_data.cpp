@@ -215,6 +215,7 @@ void TFrameData::sPageControl2Change(int index)
 {
     // A page switch supersedes whatever was asked before: late rows are dropped.
     NextRequest();
+    FailureLine->Clear(); // nothing asked on this page yet
     sListView1->clear();
     sListView1->setColumnCount(0);
     sListView2->clear();

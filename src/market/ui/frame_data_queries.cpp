@@ -8,6 +8,7 @@
 #include "finance_table.h"
 #include "frame_web.h"
 #include "list_builders.h"
+#include "public_detail.h"
 #include "shell.h"
 #include "source_failure_line.h"
 #include "trade_list.h"
@@ -43,7 +44,7 @@ void TFrameData::NextRequest()
 {
     qDeleteAll(sListView1->invisibleRootItem()->takeChildren());
     m_pending.clear();
-    FailureLine->Clear();
+    FailureLine->ShowLoading();
     m_request = m_lowerRequest = ++m_counter;
 }
 
@@ -159,10 +160,14 @@ void TFrameData::OpenPage(const QString &page)
 {
     if (!MyWeb)
         return;
+    // Without an own service the public data centre has the same detail.
+    const QString address = HasOwnService() ? SiteUrl(page) : PublicDetailAddress(page);
+    if (address.isEmpty())
+        return;
     if (TFrameWeb *pane = WebPaneOf(MyWeb))
-        pane->Go(SiteUrl(page));
+        pane->Go(address);
     else
-        MyWeb->setUrl(QUrl(SiteUrl(page)));
+        MyWeb->setUrl(QUrl(address));
 }
 
 void TFrameData::sListView1Click(QTreeWidgetItem *row)
@@ -179,7 +184,7 @@ void TFrameData::sListView1Click(QTreeWidgetItem *row)
         OpenPage(QStringLiteral("AgencyRanking.aspx?s=%1").arg(encoded(row->text(6))));
     } else if (page == MarginPage) {
         m_lowerRequest = ++m_counter;
-        FailureLine->Clear();
+        FailureLine->ShowLoading();
         SetupListColumns(sListView2, 11, 1, AvailableWidth());
         SetLastColumnWidth(sListView2, kLastColumnWidth);
         StartOneShot<TFinance2Thread>(this, m_lowerRequest, row->text(0), 13);

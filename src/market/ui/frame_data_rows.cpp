@@ -39,7 +39,8 @@ bool TFrameData::event(QEvent *e)
             FailureLine->ShowText(row->Col(6));
         return true;
     }
-    const bool lower = m->WParam == 2 || m->WParam == 13;
+    const int listKind = m->WParam == kListDoneKind ? row->Col(1).toInt() : int(m->WParam);
+    const bool lower = listKind == 2 || listKind == 13;
     if (row->Request != (lower ? m_lowerRequest : m_request))
         return true; // an earlier query's row
     m_pending.push_back({m->WParam, std::move(row)});
@@ -69,6 +70,20 @@ void TFrameData::FlushPending()
         for (int n = 0; n < kRowsBetweenClockReads && !m_pending.empty(); ++n) {
             const Pending p = std::move(m_pending.front());
             m_pending.pop_front();
+            if (p.kind == kListDoneKind) {
+                // Every row of that list is in: none means the answer was empty.
+                sListView1->addTopLevelItems(appended);
+                appended.clear();
+                const int listKind = p.row->Col(1).toInt();
+                QTreeWidget *list = listKind == 2 || listKind == 13 ? sListView2 : sListView1;
+                if (list->topLevelItemCount() == 0)
+                    FailureLine->ShowEmpty();
+                else if (FailureLine->Loading())
+                    FailureLine->Clear();
+                continue;
+            }
+            if (FailureLine->Loading())
+                FailureLine->Clear();
             const int count = DataRowFieldCount(p.kind);
             QStringList strings;
             strings.reserve(count);

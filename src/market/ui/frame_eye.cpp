@@ -8,6 +8,7 @@
 #include "messages.h"
 #include "records.h"
 #include "shell.h"
+#include "source_failure_line.h"
 #include "store.h"
 #include "thread_base.h"
 
@@ -218,6 +219,8 @@ TFrameEye::TFrameEye(QWidget *parent) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(sPageControl1);
+    StateLine = new TSourceFailureLine(this);
+    layout->addWidget(StateLine);
     layout->addWidget(sListView6, 1);
 }
 
@@ -305,6 +308,8 @@ void TFrameEye::RunScreen(int n)
     if (address.isEmpty())
         return; // a drop-down list with nothing chosen
     StartOneShot<TEyeThread>(this, address, n, ++m_started[size_t(n)]);
+    m_waiting.insert(n);
+    UpdateStateLine();
 }
 
 void TFrameEye::RunAllScreens()
@@ -316,6 +321,9 @@ void TFrameEye::RunAllScreens()
 void TFrameEye::ClearResults()
 {
     sListView6->clear();
+    m_failures.clear();
+    m_answered = false;
+    UpdateStateLine();
 }
 
 void TFrameEye::sComboBoxChange(int number)
@@ -373,13 +381,51 @@ bool TFrameEye::event(QEvent *e)
         return QWidget::event(e);
     const auto *m = static_cast<TMessageEvent *>(e);
     if (const auto *a = m->Record<TEyeAnswer>()) {
-        TakeAnswer(a->Screen, a->Run);
+        if (a->Done)
+            ScreenDone(a->Screen, a->Run, a->Failure);
+        else
+            TakeAnswer(a->Screen, a->Run);
     } else if (const auto *r = m->Record<TEyeRecord>()) {
         // Only rows of the answer listed last: an earlier run that answers late is dropped.
-        if (r->Screen >= 1 && r->Screen <= kEyeScreenCount && r->Run == m_shown[size_t(r->Screen)])
+        if (r->Screen >= 1 && r->Screen <= kEyeScreenCount && r->Run == m_shown[size_t(r->Screen)]) {
             AddResult({r->StockCode, r->StockName, r->Condition, r->ScreenName}, r->Screen);
+            if (StateLine->Loading())
+                StateLine->Clear();
+        }
     }
     return true;
+}
+
+void TFrameEye::ScreenDone(int screen, qint32 run, const QString &failure)
+{
+    if (screen < 1 || screen > kEyeScreenCount || run != m_started[size_t(screen)])
+        return; // a newer run of the screen is under way
+    m_waiting.remove(screen);
+    if (failure.isEmpty()) {
+        m_failures.remove(screen);
+        m_answered = true;
+    } else {
+        m_failures.insert(screen, failure);
+    }
+    UpdateStateLine();
+}
+
+void TFrameEye::UpdateStateLine()
+{
+    QStringList failures;
+    for (const QString &f : std::as_const(m_failures))
+        if (!failures.contains(f))
+            failures.append(f);
+    if (!failures.isEmpty())
+        StateLine->ShowText(failures.join(QLatin1Char(' ')));
+    else if (sListView6->topLevelItemCount() > 0)
+        StateLine->Clear();
+    else if (!m_waiting.isEmpty())
+        StateLine->ShowLoading();
+    else if (m_answered)
+        StateLine->ShowEmpty();
+    else
+        StateLine->Clear();
 }
 
 void TFrameEye::TakeAnswer(int screen, qint32 run)

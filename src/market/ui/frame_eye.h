@@ -2,6 +2,8 @@
 
 #include "eye_request.h"
 
+#include <QMap>
+#include <QSet>
 #include <QWidget>
 
 #include <array>
@@ -14,6 +16,7 @@ class QRadioButton;
 class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TSourceFailureLine;
 
 // The stock screens ("选股"): ready-made screens of the smartstock service and the 591hx
 // investor tracker. Each 查询 runs one screen; the stocks of all screens share one list, kept in
@@ -63,6 +66,7 @@ public:
     std::array<QRadioButton *, 3> sRadioButton{};         // rating periods 1 to 3
     std::array<QPushButton *, kEyeScreenCount> sButton{}; // 查询 of screens 1 to 10
     QTreeWidget *sListView6 = nullptr;
+    TSourceFailureLine *StateLine = nullptr; // waiting, empty, or the screens that failed
     QMenu *pm = nullptr;
     QAction *N1 = nullptr;
     QAction *NKline = nullptr; // K线, beside 搜索
@@ -73,6 +77,8 @@ protected:
 private:
     void AddResult(const QStringList &cells, int screen);
     void TakeAnswer(int screen, qint32 run);
+    void ScreenDone(int screen, qint32 run, const QString &failure);
+    void UpdateStateLine();
     void RestoreChoices();
     int CheckedRadio() const;
 
@@ -80,6 +86,9 @@ private:
     // Per screen (index 1 to 10): the latest run started, and the run whose rows are listed.
     std::array<qint32, kEyeScreenCount + 1> m_started{};
     std::array<qint32, kEyeScreenCount + 1> m_shown{};
+    QSet<int> m_waiting;           // screens whose latest run has not answered yet
+    QMap<int, QString> m_failures; // screens whose latest run failed, and why
+    bool m_answered = false;       // some screen answered since the list was last cleared
 };
 
 // The one screens panel; null until its tab has been shown.

@@ -11,6 +11,7 @@
 #include "report_options.h"
 #include "report_request.h"
 #include "report_threads.h"
+#include "source_failure_line.h"
 #include "store.h"
 
 #include <QButtonGroup>
@@ -168,6 +169,8 @@ TFrameReport::TFrameReport(QWidget *parent) : QWidget(parent)
     connect(sListView2, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem *item) { sListView2Click(item); });
     sPanel1 = new QWidget(this);
+    StocksLine = TSourceFailureLine::OverList(sListView2);
+    ReportsLine = TSourceFailureLine::OverList(sListView1);
 }
 
 TFrameReport::~TFrameReport()
@@ -237,6 +240,7 @@ int TFrameReport::AvailableWidth() const
 
 void TFrameReport::StartReportList(const QString &address, int shape)
 {
+    ReportsLine->ShowLoading();
     StartOneShot<TReportThread>(this, ++m_reportRequest, address, shape);
 }
 
@@ -279,6 +283,8 @@ void TFrameReport::sPageControl1Click(int tag)
         if (sListView2->columnCount() == 0)
             SetupListColumns(sListView2, kStockListClass, 0, AvailableWidth());
         ++m_reportRequest; // rows still coming for the report list are stale now
+        ReportsLine->Clear();
+        StocksLine->ShowLoading();
         StartOneShot<TReportThread>(this, ++m_stockRequest, request.address, request.shape);
     } else {
         sListView2->hide();
@@ -323,16 +329,23 @@ bool TFrameReport::event(QEvent *e)
         return QWidget::event(e);
     const auto *m = static_cast<TMessageEvent *>(e);
     if (const auto *rows = m->Record<TReportRows>())
-        AddRows(m->WParam, rows->Request, rows->Rows);
+        AddRows(m->WParam, rows->Request, rows->Rows, rows->Failure);
     return true;
 }
 
-void TFrameReport::AddRows(int shape, int request, const QList<TRowRecord> &rows)
+void TFrameReport::AddRows(int shape, int request, const QList<TRowRecord> &rows, const QString &failure)
 {
     const bool stocks = shape == kReportShapeStocks;
     if (request != (stocks ? m_stockRequest : m_reportRequest))
         return;
     QTreeWidget *list = stocks ? sListView2 : sListView1;
+    TSourceFailureLine *line = stocks ? StocksLine : ReportsLine;
+    if (!failure.isEmpty())
+        line->ShowText(failure);
+    else if (rows.isEmpty() && list->topLevelItemCount() == 0)
+        line->ShowEmpty();
+    else
+        line->Clear();
     if (!HasStore() || list->columnCount() == 0)
         return; // no layout, no rows
     // Caption and five sub-items; shapes 2 to 4 four more; shape 2 another two.

@@ -15,6 +15,7 @@ class QTabBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWebEngineView;
+class TSourceFailureLine;
 class TsEditEx;
 
 // The research reports ("报告"): a search page and seven ready-made lists of the report service,
@@ -51,15 +52,17 @@ public:
     QButtonGroup *sRadioGroup = nullptr;
     QLabel *sLabel2 = nullptr;
     TsEditEx *sEdit2 = nullptr;
-    QComboBox *sComboBox1 = nullptr;   // research institutions
-    QComboBox *sComboBox2 = nullptr;   // industries
-    QComboBox *sComboBox3 = nullptr;   // other report types
-    QLineEdit *sEdit3 = nullptr;       // analyst
-    QPushButton *sButton1 = nullptr;   // 查询, tag 1
-    QLineEdit *sEdit1 = nullptr;       // keyword
-    QPushButton *sButton2 = nullptr;   // 查询, tag 0
-    QTreeWidget *sListView2 = nullptr; // stocks
-    QTreeWidget *sListView1 = nullptr; // reports
+    QComboBox *sComboBox1 = nullptr;           // research institutions
+    QComboBox *sComboBox2 = nullptr;           // industries
+    QComboBox *sComboBox3 = nullptr;           // other report types
+    QLineEdit *sEdit3 = nullptr;               // analyst
+    QPushButton *sButton1 = nullptr;           // 查询, tag 1
+    QLineEdit *sEdit1 = nullptr;               // keyword
+    QPushButton *sButton2 = nullptr;           // 查询, tag 0
+    QTreeWidget *sListView2 = nullptr;         // stocks
+    QTreeWidget *sListView1 = nullptr;         // reports
+    TSourceFailureLine *StocksLine = nullptr;  // waiting, empty or failed, over the stocks
+    TSourceFailureLine *ReportsLine = nullptr; // likewise over the reports
     QWidget *sPanel1 = nullptr;
     QWebEngineView *MyWeb = nullptr;
 
@@ -71,7 +74,7 @@ private:
     void FillCategories();
     void SetupReportList(int cls);
     void StartReportList(const QString &address, int shape);
-    void AddRows(int shape, int request, const QList<TRowRecord> &rows);
+    void AddRows(int shape, int request, const QList<TRowRecord> &rows, const QString &failure = QString());
     void ShowReport(int request, const QString &html);
     bool HasStore() const;
     int AvailableWidth() const;

@@ -5,6 +5,7 @@
 
 #include "check_stock_code.h"
 #include "frame_web.h"
+#include "own_service_guard.h"
 #include "web_addresses.h"
 #include "web_pane_rules.h"
 #include "web_profile.h"
@@ -58,12 +59,13 @@ void TFrameGoodNews::Init()
     MyWeb = NewWeb(this, QString());
     // This pane allows scroll bars; text selection stays off.
     WebPaneOf(MyWeb)->setScrollBarsShown(true);
+    Guard = new TOwnServiceGuard(MyWeb, GoodNewsPane());
     Go(GoodNewsPageType(0), QString());
 }
 
 void TFrameGoodNews::Go(int pageType, const QString &code)
 {
-    Navigate(MyWeb, GoodNewsAddress(pageType, code));
+    Guard->Go(GoodNewsAddress(pageType, code));
 }
 
 void TFrameGoodNews::queryClick()

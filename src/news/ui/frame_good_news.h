@@ -7,6 +7,7 @@ class QLineEdit;
 class QPushButton;
 class QTabBar;
 class QWebEngineView;
+class TOwnServiceGuard;
 
 // The "vad" tab: three pages of the own web service (rumours, selected reports, material) and
 // a stock-code query.
@@ -25,6 +26,7 @@ public:
     QLineEdit *edtEx = nullptr;
     QPushButton *btnQuery;
     QWebEngineView *MyWeb = nullptr;
+    TOwnServiceGuard *Guard = nullptr; // says why the page is empty
 
 private:
     void queryClick();

@@ -1,16 +1,25 @@
 #include "frame_home.h"
 
+#include "source_failure_line.h"
+
+#include "config.h"
+#include "frame_news.h"
 #include "frame_web_ex.h"
 #include "image_list.h"
+#include "program_files.h"
+#include "start_page_view.h"
 #include "web_addresses.h"
 #include "web_profile.h"
 
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
+#include <QShowEvent>
 #include <QSizePolicy>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
@@ -40,6 +49,21 @@ QToolButton *addButton(QToolBar *bar, const char *name, const QString &caption, 
     button->setProperty("Tag", tag);
     bar->addWidget(button);
     return button;
+}
+
+// The newest rows of the 直播 tab's site list, which is sorted newest first.
+QList<StartNewsItem> liveNewsRows(int limit)
+{
+    QList<StartNewsItem> items;
+    if (!FrameNews || !FrameNews->sListView2)
+        return items;
+    QTreeWidget *list = FrameNews->sListView2;
+    for (int i = 0; i < list->topLevelItemCount() && items.size() < limit; ++i) {
+        const QTreeWidgetItem *row = list->topLevelItem(i);
+        items.append({row->text(TFrameNews::TimeColumn), row->text(TFrameNews::TitleColumn),
+                      row->text(TFrameNews::SourceColumn), row->text(TFrameNews::UrlColumn)});
+    }
+    return items;
 }
 
 } // namespace
@@ -76,7 +100,7 @@ TFrameHome::TFrameHome(QWidget *parent) : QFrame(parent)
     for (QToolButton *b : {btnBack, btnForward, btnRefresh})
         connect(b, &QToolButton::clicked, this, [this, b] { menuButtonClick(b); });
     connect(btnHome, &QToolButton::clicked, this, &TFrameHome::ShowHomePage);
-    connect(btnHelp, &QToolButton::clicked, this, [this] { Navigate(MyWeb, HelpAddress()); });
+    connect(btnHelp, &QToolButton::clicked, this, [this] { Navigate(MyWeb, HelpPageAddress()); });
     connect(btnSearch, &QToolButton::clicked, this, &TFrameHome::searchClick);
 }
 
@@ -84,12 +108,53 @@ void TFrameHome::Init()
 {
     MyWeb = NewWebEx(this, QString());
     m_pane = WebExOf(MyWeb);
-    ShowHomePage();
+    if (!TarselConfig::current().homeIsSite) {
+        m_start = new TStartPageView(MyWeb);
+        m_start->liveNews = [] { return liveNewsRows(10); };
+        m_start->liveNewsFailure = [] {
+            return FrameNews && FrameNews->SiteFailureLine && !FrameNews->SiteFailureLine->isHidden()
+                       ? FrameNews->SiteFailureLine->PlainText()
+                       : QString();
+        };
+    }
+    // Building a page costs the engine a moment: the window paints first.
+    m_homePending = true;
+    sToolBar1->installEventFilter(this);
+}
+
+bool TFrameHome::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == sToolBar1 && e->type() == QEvent::Paint && m_homePending) {
+        sToolBar1->removeEventFilter(this);
+        QTimer::singleShot(0, this, [this] {
+            if (m_homePending)
+                ShowHomePage();
+        });
+    }
+    return QFrame::eventFilter(watched, e);
 }
 
 void TFrameHome::ShowHomePage()
 {
-    Navigate(MyWeb, HomePageAddress());
+    m_homePending = false;
+    if (m_start)
+        m_start->Show();
+    else
+        Navigate(MyWeb, HomePageAddress());
+}
+
+void TFrameHome::showEvent(QShowEvent *e)
+{
+    QFrame::showEvent(e);
+    if (m_start)
+        m_start->SetVisible(true);
+}
+
+void TFrameHome::hideEvent(QHideEvent *e)
+{
+    QFrame::hideEvent(e);
+    if (m_start)
+        m_start->SetVisible(false);
 }
 
 void TFrameHome::menuButtonClick(QToolButton *button)

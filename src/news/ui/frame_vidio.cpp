@@ -1,9 +1,11 @@
 #include "frame_vidio.h"
 
 #include "browser_helpers.h"
+#include "config.h"
 #include "form_tv.h"
 #include "frame_web.h"
 #include "image_list.h"
+#include "own_service_guard.h"
 #include "radio_channels.h"
 #include "web_profile.h"
 
@@ -95,7 +97,13 @@ TFrameVidio::~TFrameVidio()
 
 void TFrameVidio::Init()
 {
-    MyWeb = NewWeb(sPanel1, VidioAddress());
+    MyWeb = NewWeb(sPanel1, QString());
+    m_guard = new TOwnServiceGuard(MyWeb, VideoPane());
+    m_guard->onRetry = [this] {
+        m_retryPauseMs = 1000;
+        LoadPlayerAgain();
+    };
+    m_guard->Go(VidioAddress());
     // A failed load still leaves a document (the blank page); until then there is none.
     connect(MyWeb, &QWebEngineView::loadFinished, this, [this] { m_hasDocument = true; });
     // A player page that failed to load (the pane shows the blank page instead) or never started
@@ -115,16 +123,16 @@ void TFrameVidio::Init()
             m_retryPauseMs = std::min(m_retryPauseMs * 2, kMaxRetryPauseMs);
         }
     });
-    m_retry->start(kFirstLoadWaitMs);
+    if (HasOwnService()) // with none there is nothing to ask again
+        m_retry->start(kFirstLoadWaitMs);
     BuildRadioMenu();
 }
 
 void TFrameVidio::LoadPlayerAgain()
 {
-    if (m_playerLoaded || !MyWeb)
+    if (m_playerLoaded || !MyWeb || !HasOwnService())
         return;
-    if (TFrameWeb *pane = WebPaneOf(MyWeb))
-        pane->Go(VidioAddress());
+    m_guard->Go(VidioAddress());
     // Should this one not start either, the watch goes on.
     m_retry->start(std::max(m_retryPauseMs, kFirstLoadWaitMs));
 }

@@ -7,6 +7,7 @@ class QTimer;
 class QToolButton;
 class QUrl;
 class QWebEngineView;
+class TOwnServiceGuard;
 
 // The "视频" tab: the own service's player page, a radio menu built from the music table, the TV
 // page in a separate window, and a pop-out window for the player.
@@ -47,6 +48,7 @@ private:
     bool m_hasDocument = false;
     bool m_playerLoaded = false; // the player page itself, not the blank page after a failure
     QTimer *m_retry = nullptr;
+    TOwnServiceGuard *m_guard = nullptr;
     int m_retryPauseMs = 1000;
 };
 

@@ -3,6 +3,7 @@
 #include "frame_good_news.h"
 #include "frame_home.h"
 #include "frame_web.h"
+#include "own_service_guard.h"
 #include "shell.h"
 #include "web_addresses.h"
 #include "web_profile.h"
@@ -36,7 +37,8 @@ QWidget *createInsider(QWidget *sheet)
         if (auto *web = qobject_cast<QWebEngineView *>(GetWeb()))
             web->load(url);
     };
-    pane->Go(InsiderAddress());
+    auto *guard = new TOwnServiceGuard(pane->MyWeb, InsiderPane());
+    guard->Go(InsiderAddress());
     return pane;
 }
 
