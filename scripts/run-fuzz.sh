@@ -35,7 +35,7 @@ seeds() {
     browser_bookmarks) echo "$FIX/favorites/chromium" ;;
     live_sites) echo "$FIX/live" ;;
     news_replies) echo "$FIX/playlist $FIX/search $FIX/favorites $FIX/rss" ;;
-    market_data) echo "$FIX/netease_data $FIX/ifeng $FIX/10jqka $FIX/hexun" ;;
+    market_data) echo "$FIX/netease_data $FIX/ifeng $FIX/10jqka $FIX/hexun $FIX/eastmoney_datacenter" ;;
     market_screens) echo "$FIX/smartstock $FIX/591hx" ;;
     report_reader) echo "$FIX/tencent_reports" ;;
     living_reader) echo "$FIX/eastmoney_datacenter" ;;

@@ -2,6 +2,7 @@
 
 #include "config.h"
 #include "ddx_card.h"
+#include "hot_money_seats.h"
 #include "http_fetch.h"
 #include "list_layout.h"
 #include "margin_list.h"
@@ -14,19 +15,6 @@
 
 namespace
 {
-
-// One list of a Part's service; a failed fetch, or a reply that read() does not take for an
-// answer, is a failure with its reason.
-SourceLines fetchLines(const QString &address,
-                       const std::function<QStringList(const QString &, bool *)> &read)
-{
-    QStringList lines;
-    const SourceAnswer got =
-        FetchPartLines(address, read, [&lines](const QStringList &batch) { lines += batch; });
-    if (!got.answered)
-        return SourceLines::Failed(got.why);
-    return lines;
-}
 
 // Collects every batch of a kind's fetch; when all its sources failed, which and why.
 SourceLines collectLines(const std::function<bool(const LinesBatch &, QList<SourceFailure> *)> &fetch)
@@ -68,14 +56,14 @@ SearchSources DefaultSearchSources()
             return FetchStockMarginLines(code, batch, nullptr, failures);
         });
     };
-    s.seatList = [](const QString &group, const QString &side, int days) {
-        if (group != QLatin1String("jgzz")) // no living source for the hot-money group
-            return fetchLines(
-                SeatListAddress(group, side, days),
-                [group](const QString &body, bool *answered) { return ReadSeatList(group, body, answered); });
+    s.seatList = [](const QString &group, const QString &side, int days, const QString &code) {
+        const int buy = side == QLatin1String("buy") ? 1 : 2;
+        if (group != QLatin1String("jgzz")) // the hot-money seats of this stock alone
+            return collectLines([&](const LinesBatch &batch, QList<SourceFailure> *failures) {
+                return FetchHotMoneySeatLines(buy, days, code, batch, nullptr, failures);
+            });
         return collectLines([&](const LinesBatch &batch, QList<SourceFailure> *failures) {
-            return FetchInstitutionSeatLines(side == QLatin1String("buy") ? 1 : 2, days, batch, nullptr,
-                                             failures);
+            return FetchInstitutionSeatLines(buy, days, batch, nullptr, failures);
         });
     };
     s.titleRow = [](int cls) { return TitleRowHtml(cls); };

@@ -3,8 +3,10 @@
 #include "data_row.h"
 #include "department_history.h"
 #include "finance_table.h"
+#include "hot_money_seats.h"
 #include "http_fetch.h"
 #include "margin_list.h"
+#include "market_lists_living.h"
 #include "market_living.h"
 #include "seat_list.h"
 #include "trade_list.h"
@@ -49,6 +51,18 @@ void postFromSources(const QPointer<QObject> &panel, qint32 request, int kind, i
         PostSourceFailure(panel, request, SourceFailuresText(failures));
 }
 
+// Rows as they arrive from a query's sources; when every source failed, the panel says so.
+void postRowsFromSources(const QPointer<QObject> &panel, qint32 request, int kind,
+                         const TWorkerThread &worker,
+                         const std::function<bool(const RowsBatch &, QList<SourceFailure> *)> &fetch)
+{
+    QList<SourceFailure> failures;
+    const bool answered = fetch(
+        [&](const QList<QStringList> &rows) { postRows(panel, request, kind, rows, worker); }, &failures);
+    if (!answered && !worker.Terminated())
+        PostSourceFailure(panel, request, SourceFailuresText(failures));
+}
+
 } // namespace
 
 TTradeThread::TTradeThread(QObject *panel, qint32 request, const QString &query, int index)
@@ -72,15 +86,17 @@ TTradeSearchThread::TTradeSearchThread(QObject *panel, qint32 request, int buy, 
 
 void TTradeSearchThread::Execute()
 {
-    // Institutions from the Seats sources; the hot-money group has no living source.
+    // Institutions, then the hot-money branches, each from the Seats sources.
     postFromSources(m_panel, m_request, FBuy, 9, *this,
                     [this](const LinesBatch &batch, QList<SourceFailure> *failures) {
                         return FetchInstitutionSeatLines(FBuy, FIndex, batch, &TerminateFlag(), failures);
                     });
     if (Terminated())
         return;
-    const QString side = FBuy == 1 ? QStringLiteral("buy") : QStringLiteral("sell");
-    postLines(m_panel, m_request, FBuy, FetchSeatList(QStringLiteral("gsdzz"), side, FIndex), 9, *this);
+    postFromSources(
+        m_panel, m_request, FBuy, 9, *this, [this](const LinesBatch &batch, QList<SourceFailure> *failures) {
+            return FetchHotMoneySeatLines(FBuy, FIndex, QString(), batch, &TerminateFlag(), failures);
+        });
 }
 
 TTradeStockThread::TTradeStockThread(QObject *panel, qint32 request, int buy, int index)
@@ -90,8 +106,10 @@ TTradeStockThread::TTradeStockThread(QObject *panel, qint32 request, int buy, in
 
 void TTradeStockThread::Execute()
 {
-    const QString page = HttpGetText(TradeRankingAddress(FBuy));
-    postRows(m_panel, m_request, FIndex, ReadTradeRanking(page, FIndex, FBuy < 0, &TerminateFlag()), *this);
+    postRowsFromSources(m_panel, m_request, FIndex, *this,
+                        [this](const RowsBatch &batch, QList<SourceFailure> *failures) {
+                            return FetchRankingRows(FBuy, FIndex, batch, &TerminateFlag(), failures);
+                        });
 }
 
 TFinanceThread::TFinanceThread(QObject *panel, qint32 request, const QString &address)
@@ -101,7 +119,10 @@ TFinanceThread::TFinanceThread(QObject *panel, qint32 request, const QString &ad
 
 void TFinanceThread::Execute()
 {
-    postRows(m_panel, m_request, 12, ReadFinanceTables(HttpGetText(FText), &TerminateFlag()), *this);
+    postRowsFromSources(m_panel, m_request, 12, *this,
+                        [this](const RowsBatch &batch, QList<SourceFailure> *failures) {
+                            return FetchMarginDayRows(FText, batch, &TerminateFlag(), failures);
+                        });
 }
 
 TFinance2Thread::TFinance2Thread(QObject *panel, qint32 request, const QString &code, int index)
@@ -124,6 +145,8 @@ TDepartmentThread::TDepartmentThread(QObject *panel, qint32 request, const QStri
 
 void TDepartmentThread::Execute()
 {
-    const QString page = HttpGetText(DepartmentAddress(FText));
-    postRows(m_panel, m_request, 14, ReadDepartmentHistory(page, &TerminateFlag()), *this);
+    postRowsFromSources(m_panel, m_request, 14, *this,
+                        [this](const RowsBatch &batch, QList<SourceFailure> *failures) {
+                            return FetchBranchHistoryRows(FText, batch, &TerminateFlag(), failures);
+                        });
 }

@@ -59,10 +59,13 @@ void TestLivingSources::bundledFileHasEveryRequest()
     const LivingSources bundled = LivingSources::Load(QString(), &note);
     QVERIFY(note.isEmpty());
     for (const char *name :
-         {"eastmoney.billboard", "eastmoney.billboard_stock", "eastmoney.seats_buy", "eastmoney.seats_sell",
-          "eastmoney.institutions_buy", "eastmoney.institutions_sell", "eastmoney.blocktrade",
-          "eastmoney.blocktrade_stock", "eastmoney.insider", "eastmoney.insider_stock",
-          "eastmoney.margin_stock", "eastmoney.stock_rank"}) {
+         {"eastmoney.billboard",           "eastmoney.billboard_stock",   "eastmoney.seats_buy",
+          "eastmoney.seats_sell",          "eastmoney.institutions_buy",  "eastmoney.institutions_sell",
+          "eastmoney.blocktrade",          "eastmoney.blocktrade_stock",  "eastmoney.insider",
+          "eastmoney.insider_stock",       "eastmoney.margin_stock",      "eastmoney.stock_rank",
+          "eastmoney.hotmoney_buy",        "eastmoney.hotmoney_sell",     "eastmoney.hotmoney_buy_stock",
+          "eastmoney.hotmoney_sell_stock", "eastmoney.branch_history",    "eastmoney.margin_day",
+          "eastmoney.branch_rank_active",  "eastmoney.branch_rank_amount"}) {
         const LivingRequest *q = bundled.Request(QString::fromLatin1(name));
         QVERIFY2(q, name);
         QCOMPARE(q->service, QStringLiteral("EastmoneyDatacenter"));
