@@ -38,7 +38,7 @@ seeds() {
     market_data) echo "$FIX/netease_data $FIX/ifeng $FIX/10jqka $FIX/hexun $FIX/eastmoney_datacenter" ;;
     market_screens) echo "$FIX/smartstock $FIX/591hx" ;;
     report_reader) echo "$FIX/tencent_reports" ;;
-    living_reader) echo "$FIX/eastmoney_datacenter" ;;
+    living_reader) echo "$FIX/eastmoney_datacenter $FIX/eastmoney_search" ;;
     esac
 }
 

@@ -8,7 +8,9 @@
 #include "margin_list.h"
 #include "market_living.h"
 #include "pool_card.h"
+#include "search_html.h"
 #include "seat_list.h"
+#include "stock_news.h"
 #include "trade_list.h"
 
 #include <QUrl>
@@ -38,11 +40,20 @@ SearchSources DefaultSearchSources()
     SearchSources s;
     s.ddxCard = [](const QString &marketCode) { return BuildDDXCard(marketCode, QString()); };
     s.poolCard = [](const QString &marketCode) { return BuildPoolCard(marketCode); };
+    // The own service's rumours; when it does not answer, the stock's latest news instead.
     s.rumours = [](const QString &code) -> SourceReply {
         const QString body = HttpGetText(RumourAddress(code));
-        if (const QString failure = LastFetchFailure(); !failure.isEmpty())
-            return SourceReply::Failed(failure);
-        return body;
+        const QString failure = LastFetchFailure();
+        if (failure.isEmpty() && SearchRumourBlock(body))
+            return body;
+        QString news, why;
+        if (FetchStockNewsRumours(code, &news, &why))
+            return news;
+        const QString own = !failure.isEmpty()         ? failure
+                            : body.trimmed().isEmpty() ? QStringLiteral("空回复")
+                                                       : QStringLiteral("回复无法识别");
+        return SourceReply::Failed(
+            SourceFailuresText({{QStringLiteral("tarsel"), own}, {QStringLiteral("eastmoney"), why}}));
     };
     // The market steps ask their kinds' sources in order, the data centre first by default; when
     // every source failed, the step says which were asked and why.
