@@ -189,18 +189,22 @@ QHash<QString, QString> LastDaysRange(int days)
 }
 
 bool FetchInstitutionSeatLines(int side, int days, const LinesBatch &batch, const std::atomic<bool> *stop,
-                               QList<SourceFailure> *failures)
+                               QList<SourceFailure> *failures, const QString &code)
 {
     const QString group = QStringLiteral("jgzz");
     return askKind(
         QStringLiteral("Seats"),
         [&] {
-            const QHash<QString, QString> values = LastDaysRange(days);
+            QHash<QString, QString> values = LastDaysRange(days);
+            QString request = side == 1 ? QStringLiteral("eastmoney.institutions_buy")
+                                        : QStringLiteral("eastmoney.institutions_sell");
+            if (!code.isEmpty()) {
+                request += QStringLiteral("_stock");
+                values.insert(QStringLiteral("code"), code);
+            }
             const QString label = SeatGroupLabel(group);
             return FetchLivingLines(
-                side == 1 ? QStringLiteral("eastmoney.institutions_buy")
-                          : QStringLiteral("eastmoney.institutions_sell"),
-                values,
+                request, values,
                 [&](const QStringList &lines) {
                     QStringList labelled;
                     for (const QString &line : lines)

@@ -64,5 +64,6 @@ QHash<QString, QString> LastDaysRange(int days);
 // The institutions' seats of the last days on one side (1 buy, 2 sell) from the Seats sources;
 // the living source has them for institutions only, the hot-money group stays on the Part's source.
 // Each line ends with the group's label, as the Part's lines do.
+// With a code, only that stock's (the living source is then asked for that stock alone).
 bool FetchInstitutionSeatLines(int side, int days, const LinesBatch &batch, const std::atomic<bool> *stop,
-                               QList<SourceFailure> *failures);
+                               QList<SourceFailure> *failures, const QString &code = QString());

@@ -69,12 +69,13 @@ SearchSources DefaultSearchSources()
     };
     s.seatList = [](const QString &group, const QString &side, int days, const QString &code) {
         const int buy = side == QLatin1String("buy") ? 1 : 2;
-        if (group != QLatin1String("jgzz")) // the hot-money seats of this stock alone
+        // Each group's seats of this stock alone.
+        if (group != QLatin1String("jgzz"))
             return collectLines([&](const LinesBatch &batch, QList<SourceFailure> *failures) {
                 return FetchHotMoneySeatLines(buy, days, code, batch, nullptr, failures);
             });
         return collectLines([&](const LinesBatch &batch, QList<SourceFailure> *failures) {
-            return FetchInstitutionSeatLines(buy, days, batch, nullptr, failures);
+            return FetchInstitutionSeatLines(buy, days, batch, nullptr, failures, code);
         });
     };
     s.titleRow = [](int cls) { return TitleRowHtml(cls); };

@@ -7,6 +7,7 @@
 #include "living_sources.h"
 #include "market_living.h"
 #include "messages.h"
+#include "search_sources.h"
 #include "trade_list.h"
 #include "trade_threads.h"
 
@@ -84,6 +85,7 @@ private Q_SLOTS:
     void livingSourceFirst();
     void livingLists_data();
     void livingLists();
+    void searchSeatsAskForTheStockAlone();
 
 private:
     std::unique_ptr<FixtureServer> m_srv;
@@ -429,6 +431,31 @@ void TestDataThreads::livingLists()
     QVERIFY(!dc.requests().isEmpty());
     const QString last = QString::fromUtf8(dc.requests().last().target);
     QVERIFY2(last.contains(asked), qPrintable(last));
+    QVERIFY(targetsOf(*m_srv).isEmpty());
+}
+
+void TestDataThreads::searchSeatsAskForTheStockAlone()
+{
+    FixtureServer dc;
+    QVERIFY(dc.start());
+    TarselConfig c;
+    c.setServiceBase(Service::Ifeng, m_srv->baseUrl());
+    c.setMinIntervalMs(QString(), 0);
+    TarselConfig::install(c);
+    QVERIFY(PointDataCentreAt(dc.baseUrl()));
+    dc.route("/api/data/v1/get", reply("eastmoney_datacenter/hotmoney_buy.json"));
+    const SearchSources sources = DefaultSearchSources();
+    const SourceLines hot = sources.seatList("gsdzz", "buy", 30, "000504");
+    QCOMPARE(hot.failure, QString());
+    QCOMPARE(hot.value.size(), 2); // the reply's lines; the search keeps those holding the code
+    QVERIFY(sources.seatList("jgzz", "sell", 30, "000504").failure.isEmpty());
+    QStringList reports;
+    for (const RecordedRequest &r : dc.requests()) {
+        const QString target = QString::fromUtf8(r.target);
+        QVERIFY2(target.contains("filter=(SECURITY_CODE=%22000504%22)(TRADE_DATE%3E='"), qPrintable(target));
+        reports << target.section("reportName=", 1).section('&', 0, 0);
+    }
+    QCOMPARE(reports, QStringList({"RPT_BILLBOARD_DAILYDETAILSBUY", "RPT_ORGANIZATION_TRADE_DETAILS"}));
     QVERIFY(targetsOf(*m_srv).isEmpty());
 }
 
