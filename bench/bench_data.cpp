@@ -5,6 +5,7 @@
 #include "config.h"
 #include "data_row.h"
 #include "frame_data.h"
+#include "living_reader.h"
 #include "living_sources.h"
 #include "store.h"
 #include "trade_list.h"
@@ -192,6 +193,51 @@ void BM_ReadDragonTiger10000(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ReadDragonTiger10000)->ArgName("one_core_busy")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A data-centre reply of the daily dragon-tiger report with every member the service sends.
+QString dataCentreReply(int rows)
+{
+    QString body = QStringLiteral("{\"version\":\"b1f2\",\"result\":{\"pages\":1,\"data\":[");
+    for (int i = 0; i < rows; ++i)
+        body += QStringLiteral(
+                    "%1{\"SECURITY_CODE\":\"%2\",\"SECUCODE\":\"%2.SH\",\"SECURITY_NAME_ABBR\":"
+                    "\"股票%3\",\"TRADE_DATE\":\"2026-09-%4 00:00:00\",\"EXPLAIN\":\"2家机构买入，成功率"
+                    "42.58%\",\"CLOSE_PRICE\":%5,\"CHANGE_RATE\":%6,\"BILLBOARD_NET_AMT\":%7,"
+                    "\"BILLBOARD_BUY_AMT\":%8,\"BILLBOARD_SELL_AMT\":117324554,\"BILLBOARD_DEAL_AMT\":"
+                    "351727941,\"ACCUM_AMOUNT\":%9,\"DEAL_NET_RATIO\":7.68,\"DEAL_AMOUNT_RATIO\":23.06,"
+                    "\"TURNOVERRATE\":35.0013,\"FREE_MARKET_CAP\":4518850524.54,\"EXPLANATION\":"
+                    "\"日振幅值达到15%的前5只证券\"}")
+                    .arg(i ? "," : "")
+                    .arg(600000 + i)
+                    .arg(i)
+                    .arg(10 + i % 20)
+                    .arg(10 + i % 90 / 10.0)
+                    .arg(i % 2000 / 99.9)
+                    .arg(i * 1170.5)
+                    .arg(i * 2344.25)
+                    .arg(i * 15250.75);
+    return body + QStringLiteral("],\"count\":%1},\"success\":true,\"message\":\"ok\",\"code\":0}").arg(rows);
+}
+
+// The generic reader on a 5 000-row data-centre page, as the bundled record reads it.
+void BM_ReadDataCentre5000(benchmark::State &state)
+{
+    constexpr int kDataCentreRows = 5000;
+    const LivingSources bundled = LivingSources::Load(QString(), nullptr);
+    const LivingRequest *request = bundled.Request(QStringLiteral("eastmoney.billboard"));
+    if (!request) {
+        state.SkipWithError("no bundled request");
+        return;
+    }
+    const QString reply = dataCentreReply(kDataCentreRows);
+    for (auto _ : state) {
+        const LivingReply read = ReadLivingReply(*request, reply);
+        if (read.rows.size() != kDataCentreRows)
+            state.SkipWithError("wrong row count");
+        benchmark::DoNotOptimize(read);
+    }
+}
+BENCHMARK(BM_ReadDataCentre5000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -21,7 +21,8 @@ void checkAddress(const LivingRequest &request, const QString &value)
 {
     const QString host = QStringLiteral("http://127.0.0.1:8");
     QHash<QString, QString> values;
-    for (const char *name : {"code", "date", "date_from", "date_to", "page", "cycle", "secid", "ms"})
+    for (const char *name :
+         {"code", "date", "date_from", "date_to", "page", "cycle", "secid", "branch", "param", "ms"})
         values.insert(QString::fromLatin1(name), value);
     QString error;
     const QString address = LivingRequestAddress(request, host, values, &error);
@@ -61,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(!error.isEmpty());
         FUZZ_CHECK(fuzzed.IsEmpty());
     }
-    for (const char *name : {"eastmoney.billboard", "eastmoney.margin_stock"}) {
+    for (const char *name : {"eastmoney.billboard", "eastmoney.margin_stock", "eastmoney.branch_history",
+                             "eastmoney.stock_news"}) {
         const LivingRequest *q = bundled.Request(QString::fromLatin1(name));
         FUZZ_CHECK(q);
         checkReply(*q, body);

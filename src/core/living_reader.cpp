@@ -1,5 +1,6 @@
 #include "living_reader.h"
 
+#include "json_records.h"
 #include "json_text.h"
 
 #include <QJsonArray>
@@ -82,6 +83,113 @@ QJsonValue rowsAt(const QJsonValue &root, const QString &paths, const QHash<QStr
     return found;
 }
 
+// A number as a numeric column writes it, after the divisor.
+QString numberText(double d, const LivingColumn &column)
+{
+    d /= column.divisor;
+    if (column.format == QLatin1String("int"))
+        return QString::number(std::llround(std::clamp(d, -9.0e18, 9.0e18)));
+    const qsizetype point = column.format.indexOf(QLatin1Char('.'));
+    return QString::number(d, 'f', point < 0 ? 0 : int(column.format.size() - point - 1));
+}
+
+// LivingCellText of a member as the scanner found it, without making a JSON value of it.
+QString scalarCell(const JsonScalar &v, const LivingColumn &column)
+{
+    if (column.format == QLatin1String("text")) {
+        switch (v.kind) {
+        case JsonScalar::String:
+            return JsonScalarString(v);
+        case JsonScalar::Number:
+            return QString::number(JsonScalarNumber(v) / column.divisor, 'g', 15);
+        case JsonScalar::True:
+            return QStringLiteral("1");
+        case JsonScalar::False:
+            return QStringLiteral("0");
+        default:
+            return QString();
+        }
+    }
+    if (column.format == QLatin1String("date")) {
+        if (v.kind != JsonScalar::String)
+            return QString();
+        return v.escaped ? JsonScalarString(v).left(10) : v.raw.left(10).toString();
+    }
+    double d = 0;
+    if (v.kind == JsonScalar::Number) {
+        d = JsonScalarNumber(v);
+    } else if (v.kind == JsonScalar::String) {
+        const QString unescaped = v.escaped ? JsonScalarString(v) : QString();
+        const std::optional<double> read =
+            ReadPlainNumber((v.escaped ? QStringView(unescaped) : v.raw).trimmed());
+        if (!read || !std::isfinite(*read))
+            return QString();
+        d = *read;
+    } else {
+        return QString();
+    }
+    return numberText(d, column);
+}
+
+// Long pages of object rows are read without building a document of the rows: the list is
+// scanned in place and only the rest of the reply (its envelope) is parsed. False when the reply
+// is not of that shape; then the whole reply is read as a document.
+bool readObjectRows(const LivingRequest &request, const QString &body, QJsonValue *envelope,
+                    QList<QStringList> *rows)
+{
+    // A rows path with alternatives or placeholders is found in the document.
+    if (!request.split.isEmpty() || request.rowsPath.isEmpty() ||
+        request.rowsPath.contains(QLatin1Char('|')) || request.rowsPath.contains(QLatin1Char('{')))
+        return false;
+    QList<QByteArray> latin;
+    QList<int> slotOf; // per column: its member's place in names, or -1
+    for (const LivingColumn &column : request.columns) {
+        if (column.index >= 0)
+            return false;
+        if (column.field.isEmpty()) {
+            slotOf.append(-1);
+            continue;
+        }
+        const QByteArray name = column.field.toLatin1();
+        if (QString::fromLatin1(name) != column.field)
+            return false;
+        qsizetype at = latin.indexOf(name);
+        if (at < 0) {
+            at = latin.size();
+            latin.append(name);
+        }
+        slotOf.append(int(at));
+    }
+    if (latin.isEmpty())
+        return false;
+    QList<QLatin1StringView> names;
+    for (const QByteArray &name : latin)
+        names.append(QLatin1StringView(name));
+    QList<QStringList> read;
+    qsizetype start = -1, end = -1;
+    const bool ok = ReadJsonRecordsAt(
+        body, request.rowsPath, names,
+        [&](const JsonScalar *values) {
+            if (!values)
+                return true; // an element that is no row
+            QStringList cells;
+            cells.reserve(request.columns.size());
+            for (qsizetype c = 0; c < request.columns.size(); ++c)
+                cells.append(slotOf[c] < 0 ? QString() : scalarCell(values[slotOf[c]], request.columns[c]));
+            read.append(cells);
+            return true;
+        },
+        &start, &end);
+    if (!ok || start < 0 || end < start)
+        return false;
+    const QJsonDocument doc = ParseJsonText(body.left(start) + QStringLiteral("[]") + body.mid(end));
+    if (!doc.isObject())
+        return false;
+    *envelope = doc.object();
+    *rows = std::move(read);
+    return true;
+}
+
 } // namespace
 
 QString LivingCellText(const QJsonValue &value, const LivingColumn &column)
@@ -100,11 +208,7 @@ QString LivingCellText(const QJsonValue &value, const LivingColumn &column)
     double d = 0;
     if (!asNumber(value, &d))
         return QString();
-    d /= column.divisor;
-    if (column.format == QLatin1String("int"))
-        return QString::number(std::llround(std::clamp(d, -9.0e18, 9.0e18)));
-    const qsizetype point = column.format.indexOf(QLatin1Char('.'));
-    return QString::number(d, 'f', point < 0 ? 0 : int(column.format.size() - point - 1));
+    return numberText(d, column);
 }
 
 LivingReply ReadLivingReply(const LivingRequest &request, const QString &body,
@@ -113,13 +217,18 @@ LivingReply ReadLivingReply(const LivingRequest &request, const QString &body,
     LivingReply reply;
     if (body.trimmed().isEmpty())
         return reply; // throttled: an empty 200 is "nothing this time"
-    const QJsonDocument doc = ParseJsonText(body);
-    if (doc.isNull()) {
-        reply.status = LivingStatus::Failed;
-        reply.why = QStringLiteral("应答无法读取");
-        return reply;
+    QJsonValue root;
+    QList<QStringList> scanned;
+    const bool fast = readObjectRows(request, body, &root, &scanned);
+    if (!fast) {
+        const QJsonDocument doc = ParseJsonText(body);
+        if (doc.isNull()) {
+            reply.status = LivingStatus::Failed;
+            reply.why = QStringLiteral("应答无法读取");
+            return reply;
+        }
+        root = doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array());
     }
-    const QJsonValue root = doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array());
     for (const LivingCondition &c : request.noRows)
         if (matches(root, c))
             return reply;
@@ -143,6 +252,12 @@ LivingReply ReadLivingReply(const LivingRequest &request, const QString &body,
     double pages = 0;
     if (!request.pagesPath.isEmpty() && asNumber(memberAt(root, request.pagesPath), &pages) && pages > 0)
         reply.pages = int(std::min(pages, 1.0e6));
+    if (fast) {
+        reply.rows = std::move(scanned);
+        if (!reply.rows.isEmpty())
+            reply.status = LivingStatus::Rows;
+        return reply;
+    }
     const QJsonArray array = rows.toArray();
     reply.rows.reserve(array.size());
     QStringList fields;

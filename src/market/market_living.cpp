@@ -33,9 +33,17 @@ bool stopped(const std::atomic<bool> *stop)
     return stop && stop->load(std::memory_order_acquire);
 }
 
-// Asks the kind's sources in order: the living one through ask, the Part's through part.
 bool askKind(const QString &kind, const std::function<SourceAnswer()> &living,
              const std::function<SourceAnswer(const QString &source)> &part, QList<SourceFailure> *failures)
+{
+    return AskKindSources(kind, living, part, failures);
+}
+
+} // namespace
+
+bool AskKindSources(const QString &kind, const std::function<SourceAnswer()> &living,
+                    const std::function<SourceAnswer(const QString &source)> &part,
+                    QList<SourceFailure> *failures)
 {
     SourceChooser chooser = SourceChooser::ForKind(kind);
     return AskSources(
@@ -43,8 +51,6 @@ bool askKind(const QString &kind, const std::function<SourceAnswer()> &living,
         [&](const QString &source) { return source == QLatin1String("eastmoney") ? living() : part(source); },
         failures);
 }
-
-} // namespace
 
 bool TradeLivingRequest(int kind, const QString &query, QString *request, QHash<QString, QString> *values)
 {
@@ -71,6 +77,14 @@ bool TradeLivingRequest(int kind, const QString &query, QString *request, QHash<
 SourceAnswer FetchLivingLines(const QString &request, QHash<QString, QString> values, const LinesBatch &batch,
                               const std::atomic<bool> *stop, int maxPages)
 {
+    return FetchLivingRows(
+        request, std::move(values), [&batch](const QList<QStringList> &rows) { batch(linesOf(rows)); }, stop,
+        maxPages);
+}
+
+SourceAnswer FetchLivingRows(const QString &request, QHash<QString, QString> values, const RowsBatch &batch,
+                             const std::atomic<bool> *stop, int maxPages)
+{
     int pages = 1;
     for (int page = 1; page <= pages && page <= maxPages; ++page) {
         if (stopped(stop))
@@ -82,8 +96,26 @@ SourceAnswer FetchLivingLines(const QString &request, QHash<QString, QString> va
         if (reply.status == LivingStatus::NoRows)
             break;
         pages = std::max(pages, reply.pages);
-        batch(linesOf(reply.rows));
+        batch(reply.rows);
     }
+    return {true, QString()};
+}
+
+SourceAnswer FetchPartRows(const QString &address,
+                           const std::function<QList<QStringList>(const QString &body)> &read,
+                           const RowsBatch &batch)
+{
+    if (address.isEmpty())
+        return {false, QStringLiteral("无法查询")};
+    const QString body = HttpGetText(address);
+    if (const QString failure = LastFetchFailure(); !failure.isEmpty())
+        return {false, failure};
+    if (body.trimmed().isEmpty())
+        return {false, QStringLiteral("空回复")};
+    const QList<QStringList> rows = read(body);
+    if (rows.isEmpty())
+        return {false, QStringLiteral("回复无法识别")};
+    batch(rows);
     return {true, QString()};
 }
 
@@ -149,23 +181,30 @@ bool FetchStockMarginLines(const QString &code, const LinesBatch &batch, const s
         failures);
 }
 
+QHash<QString, QString> LastDaysRange(int days)
+{
+    const QDate today = QDate::currentDate();
+    return {{QStringLiteral("date_from"), today.addDays(-(days * 7 / 5)).toString(Qt::ISODate)},
+            {QStringLiteral("date_to"), today.toString(Qt::ISODate)}};
+}
+
 bool FetchInstitutionSeatLines(int side, int days, const LinesBatch &batch, const std::atomic<bool> *stop,
-                               QList<SourceFailure> *failures)
+                               QList<SourceFailure> *failures, const QString &code)
 {
     const QString group = QStringLiteral("jgzz");
     return askKind(
         QStringLiteral("Seats"),
         [&] {
-            // The Part counts trading days; a calendar week has five of them.
-            const QDate today = QDate::currentDate();
-            const QHash<QString, QString> values{
-                {QStringLiteral("date_from"), today.addDays(-(days * 7 / 5)).toString(Qt::ISODate)},
-                {QStringLiteral("date_to"), today.toString(Qt::ISODate)}};
+            QHash<QString, QString> values = LastDaysRange(days);
+            QString request = side == 1 ? QStringLiteral("eastmoney.institutions_buy")
+                                        : QStringLiteral("eastmoney.institutions_sell");
+            if (!code.isEmpty()) {
+                request += QStringLiteral("_stock");
+                values.insert(QStringLiteral("code"), code);
+            }
             const QString label = SeatGroupLabel(group);
             return FetchLivingLines(
-                side == 1 ? QStringLiteral("eastmoney.institutions_buy")
-                          : QStringLiteral("eastmoney.institutions_sell"),
-                values,
+                request, values,
                 [&](const QStringList &lines) {
                     QStringList labelled;
                     for (const QString &line : lines)

@@ -16,6 +16,13 @@
 // order of the list's columns, as the Parts' readers give them. Workers only.
 
 using LinesBatch = std::function<void(const QStringList &lines)>;
+using RowsBatch = std::function<void(const QList<QStringList> &rows)>;
+
+// Asks a kind's sources in the chooser's order: the living one ("eastmoney") through living, a
+// Part's through part. False when every source failed; failures gets each one that did.
+bool AskKindSources(const QString &kind, const std::function<SourceAnswer()> &living,
+                    const std::function<SourceAnswer(const QString &source)> &part,
+                    QList<SourceFailure> *failures);
 
 // The living request and its values for a trade query of the lists ("start:…;end:…" or
 // "symbol:…"): kind 1 dragon-tiger, 2 insider, 3 block trades. False for a query it cannot read.
@@ -24,8 +31,15 @@ bool TradeLivingRequest(int kind, const QString &query, QString *request, QHash<
 // Fetches every page of a living request (pages as the reply says, at most maxPages), handing
 // each page's lines to batch as it arrives; stop ends it between pages. Answered unless the first
 // page failed; a later page that fails keeps the lines before it.
+SourceAnswer FetchLivingRows(const QString &request, QHash<QString, QString> values, const RowsBatch &batch,
+                             const std::atomic<bool> *stop = nullptr, int maxPages = 40);
 SourceAnswer FetchLivingLines(const QString &request, QHash<QString, QString> values, const LinesBatch &batch,
                               const std::atomic<bool> *stop = nullptr, int maxPages = 40);
+
+// Fetches one page of a Part's service and reads it into rows; no rows is no answer ("回复无法识别").
+SourceAnswer FetchPartRows(const QString &address,
+                           const std::function<QList<QStringList>(const QString &body)> &read,
+                           const RowsBatch &batch);
 
 // Fetches one list of a Part's service and reads it, handing its lines to batch. Failed when the
 // fetch failed (why, as the health line says), when the reply is empty ("空回复") or when read
@@ -43,8 +57,13 @@ bool FetchTradeLines(int kind, const QString &query, const LinesBatch &batch, co
 bool FetchStockMarginLines(const QString &code, const LinesBatch &batch, const std::atomic<bool> *stop,
                            QList<SourceFailure> *failures);
 
+// {date_from} and {date_to} of the last days of trading up to today: the Part counts trading days,
+// a calendar week has five of them.
+QHash<QString, QString> LastDaysRange(int days);
+
 // The institutions' seats of the last days on one side (1 buy, 2 sell) from the Seats sources;
 // the living source has them for institutions only, the hot-money group stays on the Part's source.
 // Each line ends with the group's label, as the Part's lines do.
+// With a code, only that stock's (the living source is then asked for that stock alone).
 bool FetchInstitutionSeatLines(int side, int days, const LinesBatch &batch, const std::atomic<bool> *stop,
-                               QList<SourceFailure> *failures);
+                               QList<SourceFailure> *failures, const QString &code = QString());

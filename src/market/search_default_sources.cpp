@@ -2,31 +2,21 @@
 
 #include "config.h"
 #include "ddx_card.h"
+#include "hot_money_seats.h"
 #include "http_fetch.h"
 #include "list_layout.h"
 #include "margin_list.h"
 #include "market_living.h"
 #include "pool_card.h"
+#include "search_html.h"
 #include "seat_list.h"
+#include "stock_news.h"
 #include "trade_list.h"
 
 #include <QUrl>
 
 namespace
 {
-
-// One list of a Part's service; a failed fetch, or a reply that read() does not take for an
-// answer, is a failure with its reason.
-SourceLines fetchLines(const QString &address,
-                       const std::function<QStringList(const QString &, bool *)> &read)
-{
-    QStringList lines;
-    const SourceAnswer got =
-        FetchPartLines(address, read, [&lines](const QStringList &batch) { lines += batch; });
-    if (!got.answered)
-        return SourceLines::Failed(got.why);
-    return lines;
-}
 
 // Collects every batch of a kind's fetch; when all its sources failed, which and why.
 SourceLines collectLines(const std::function<bool(const LinesBatch &, QList<SourceFailure> *)> &fetch)
@@ -50,11 +40,20 @@ SearchSources DefaultSearchSources()
     SearchSources s;
     s.ddxCard = [](const QString &marketCode) { return BuildDDXCard(marketCode, QString()); };
     s.poolCard = [](const QString &marketCode) { return BuildPoolCard(marketCode); };
+    // The own service's rumours; when it does not answer, the stock's latest news instead.
     s.rumours = [](const QString &code) -> SourceReply {
         const QString body = HttpGetText(RumourAddress(code));
-        if (const QString failure = LastFetchFailure(); !failure.isEmpty())
-            return SourceReply::Failed(failure);
-        return body;
+        const QString failure = LastFetchFailure();
+        if (failure.isEmpty() && SearchRumourBlock(body))
+            return body;
+        QString news, why;
+        if (FetchStockNewsRumours(code, &news, &why))
+            return news;
+        const QString own = !failure.isEmpty()         ? failure
+                            : body.trimmed().isEmpty() ? QStringLiteral("空回复")
+                                                       : QStringLiteral("回复无法识别");
+        return SourceReply::Failed(
+            SourceFailuresText({{QStringLiteral("tarsel"), own}, {QStringLiteral("eastmoney"), why}}));
     };
     // The market steps ask their kinds' sources in order, the data centre first by default; when
     // every source failed, the step says which were asked and why.
@@ -68,14 +67,15 @@ SearchSources DefaultSearchSources()
             return FetchStockMarginLines(code, batch, nullptr, failures);
         });
     };
-    s.seatList = [](const QString &group, const QString &side, int days) {
-        if (group != QLatin1String("jgzz")) // no living source for the hot-money group
-            return fetchLines(
-                SeatListAddress(group, side, days),
-                [group](const QString &body, bool *answered) { return ReadSeatList(group, body, answered); });
+    s.seatList = [](const QString &group, const QString &side, int days, const QString &code) {
+        const int buy = side == QLatin1String("buy") ? 1 : 2;
+        // Each group's seats of this stock alone.
+        if (group != QLatin1String("jgzz"))
+            return collectLines([&](const LinesBatch &batch, QList<SourceFailure> *failures) {
+                return FetchHotMoneySeatLines(buy, days, code, batch, nullptr, failures);
+            });
         return collectLines([&](const LinesBatch &batch, QList<SourceFailure> *failures) {
-            return FetchInstitutionSeatLines(side == QLatin1String("buy") ? 1 : 2, days, batch, nullptr,
-                                             failures);
+            return FetchInstitutionSeatLines(buy, days, batch, nullptr, failures, code);
         });
     };
     s.titleRow = [](int cls) { return TitleRowHtml(cls); };

@@ -37,8 +37,10 @@ struct SearchSources {
     std::function<SourceLines(int kind, const QString &query)> tradeList;
     // The stock's margin-trading history.
     std::function<SourceLines(const QString &code)> stockMargin;
-    // Seats of a group ("jgzz", "gsdzz") on a side ("buy", "sell") over the last days.
-    std::function<SourceLines(const QString &group, const QString &side, int days)> seatList;
+    // Seats of a group ("jgzz", "gsdzz") on a side ("buy", "sell") over the last days; code names
+    // the stock searched for, which a source may ask for alone.
+    std::function<SourceLines(const QString &group, const QString &side, int days, const QString &code)>
+        seatList;
     // The title row of a layout class.
     std::function<QString(int cls)> titleRow;
 };

@@ -174,8 +174,8 @@ void TSearchThread::seats()
     for (const auto &g : kGroups) {
         if (Terminated())
             return;
-        const SourceLines got =
-            call(m_sources.seatList, QString::fromLatin1(g[0]), QString::fromLatin1(g[1]), int(kSeatDays));
+        const SourceLines got = call(m_sources.seatList, QString::fromLatin1(g[0]), QString::fromLatin1(g[1]),
+                                     int(kSeatDays), FText);
         if (got.failed() && failure.isEmpty())
             failure = got.failure;
         lines += SeatLinesHolding(got.value, FText);

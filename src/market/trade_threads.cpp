@@ -3,8 +3,9 @@
 #include "data_row.h"
 #include "department_history.h"
 #include "finance_table.h"
-#include "http_fetch.h"
+#include "hot_money_seats.h"
 #include "margin_list.h"
+#include "market_lists_living.h"
 #include "market_living.h"
 #include "seat_list.h"
 #include "trade_list.h"
@@ -37,24 +38,6 @@ void postRows(const QPointer<QObject> &panel, qint32 request, int kind, const QL
     }
 }
 
-// The page of a single service: its rows, or the line that says it failed; then the list is done.
-void postPage(const QPointer<QObject> &panel, qint32 request, int kind, const QString &source,
-              const QString &address, const std::function<QList<QStringList>(const QString &page)> &read,
-              const TWorkerThread &worker)
-{
-    const QString page = HttpGetText(address);
-    const QString why = LastFetchFailure();
-    if (worker.Terminated())
-        return;
-    if (page.isEmpty() && !why.isEmpty()) {
-        PostSourceFailure(panel, request, SourceFailuresText({{source, why}}));
-        return;
-    }
-    postRows(panel, request, kind, read(page), worker);
-    if (!worker.Terminated())
-        PostListDone(panel, request, kind);
-}
-
 // Lines as they arrive from a query's sources; when every source failed, the panel says so.
 void postFromSources(const QPointer<QObject> &panel, qint32 request, int kind, int count,
                      const TWorkerThread &worker,
@@ -69,6 +52,22 @@ void postFromSources(const QPointer<QObject> &panel, qint32 request, int kind, i
     if (!answered)
         PostSourceFailure(panel, request, SourceFailuresText(failures));
     else if (lastForList)
+        PostListDone(panel, request, kind);
+}
+
+// Rows as they arrive from a query's sources; when every source failed, the panel says so.
+void postRowsFromSources(const QPointer<QObject> &panel, qint32 request, int kind,
+                         const TWorkerThread &worker,
+                         const std::function<bool(const RowsBatch &, QList<SourceFailure> *)> &fetch)
+{
+    QList<SourceFailure> failures;
+    const bool answered = fetch(
+        [&](const QList<QStringList> &rows) { postRows(panel, request, kind, rows, worker); }, &failures);
+    if (worker.Terminated())
+        return;
+    if (!answered)
+        PostSourceFailure(panel, request, SourceFailuresText(failures));
+    else
         PostListDone(panel, request, kind);
 }
 
@@ -95,7 +94,7 @@ TTradeSearchThread::TTradeSearchThread(QObject *panel, qint32 request, int buy, 
 
 void TTradeSearchThread::Execute()
 {
-    // Institutions from the Seats sources; the hot-money group has no living source.
+    // Institutions, then the hot-money branches, each from the Seats sources.
     postFromSources(
         m_panel, m_request, FBuy, 9, *this,
         [this](const LinesBatch &batch, QList<SourceFailure> *failures) {
@@ -104,10 +103,10 @@ void TTradeSearchThread::Execute()
         false); // the hot-money group follows
     if (Terminated())
         return;
-    const QString side = FBuy == 1 ? QStringLiteral("buy") : QStringLiteral("sell");
-    postLines(m_panel, m_request, FBuy, FetchSeatList(QStringLiteral("gsdzz"), side, FIndex), 9, *this);
-    if (!Terminated())
-        PostListDone(m_panel, m_request, FBuy);
+    postFromSources(
+        m_panel, m_request, FBuy, 9, *this, [this](const LinesBatch &batch, QList<SourceFailure> *failures) {
+            return FetchHotMoneySeatLines(FBuy, FIndex, QString(), batch, &TerminateFlag(), failures);
+        });
 }
 
 TTradeStockThread::TTradeStockThread(QObject *panel, qint32 request, int buy, int index)
@@ -117,10 +116,10 @@ TTradeStockThread::TTradeStockThread(QObject *panel, qint32 request, int buy, in
 
 void TTradeStockThread::Execute()
 {
-    postPage(
-        m_panel, m_request, FIndex, QStringLiteral("hexun"), TradeRankingAddress(FBuy),
-        [this](const QString &page) { return ReadTradeRanking(page, FIndex, FBuy < 0, &TerminateFlag()); },
-        *this);
+    postRowsFromSources(m_panel, m_request, FIndex, *this,
+                        [this](const RowsBatch &batch, QList<SourceFailure> *failures) {
+                            return FetchRankingRows(FBuy, FIndex, batch, &TerminateFlag(), failures);
+                        });
 }
 
 TFinanceThread::TFinanceThread(QObject *panel, qint32 request, const QString &address)
@@ -130,9 +129,10 @@ TFinanceThread::TFinanceThread(QObject *panel, qint32 request, const QString &ad
 
 void TFinanceThread::Execute()
 {
-    postPage(
-        m_panel, m_request, 12, QStringLiteral("10jqka"), FText,
-        [this](const QString &page) { return ReadFinanceTables(page, &TerminateFlag()); }, *this);
+    postRowsFromSources(m_panel, m_request, 12, *this,
+                        [this](const RowsBatch &batch, QList<SourceFailure> *failures) {
+                            return FetchMarginDayRows(FText, batch, &TerminateFlag(), failures);
+                        });
 }
 
 TFinance2Thread::TFinance2Thread(QObject *panel, qint32 request, const QString &code, int index)
@@ -155,7 +155,8 @@ TDepartmentThread::TDepartmentThread(QObject *panel, qint32 request, const QStri
 
 void TDepartmentThread::Execute()
 {
-    postPage(
-        m_panel, m_request, 14, QStringLiteral("10jqka"), DepartmentAddress(FText),
-        [this](const QString &page) { return ReadDepartmentHistory(page, &TerminateFlag()); }, *this);
+    postRowsFromSources(m_panel, m_request, 14, *this,
+                        [this](const RowsBatch &batch, QList<SourceFailure> *failures) {
+                            return FetchBranchHistoryRows(FText, batch, &TerminateFlag(), failures);
+                        });
 }

@@ -46,6 +46,8 @@ private Q_SLOTS:
     void cellsOfAwkwardRows();
     void textRowsAndThrottledKlines_data();
     void textRowsAndThrottledKlines();
+    void objectRowsOfLongPages_data();
+    void objectRowsOfLongPages();
     void placeholdersStayOneQueryValue();
     void recordsThatAreRefused_data();
     void recordsThatAreRefused();
@@ -59,10 +61,13 @@ void TestLivingSources::bundledFileHasEveryRequest()
     const LivingSources bundled = LivingSources::Load(QString(), &note);
     QVERIFY(note.isEmpty());
     for (const char *name :
-         {"eastmoney.billboard", "eastmoney.billboard_stock", "eastmoney.seats_buy", "eastmoney.seats_sell",
-          "eastmoney.institutions_buy", "eastmoney.institutions_sell", "eastmoney.blocktrade",
-          "eastmoney.blocktrade_stock", "eastmoney.insider", "eastmoney.insider_stock",
-          "eastmoney.margin_stock", "eastmoney.stock_rank"}) {
+         {"eastmoney.billboard",           "eastmoney.billboard_stock",   "eastmoney.seats_buy",
+          "eastmoney.seats_sell",          "eastmoney.institutions_buy",  "eastmoney.institutions_sell",
+          "eastmoney.blocktrade",          "eastmoney.blocktrade_stock",  "eastmoney.insider",
+          "eastmoney.insider_stock",       "eastmoney.margin_stock",      "eastmoney.stock_rank",
+          "eastmoney.hotmoney_buy",        "eastmoney.hotmoney_sell",     "eastmoney.hotmoney_buy_stock",
+          "eastmoney.hotmoney_sell_stock", "eastmoney.branch_history",    "eastmoney.margin_day",
+          "eastmoney.branch_rank_active",  "eastmoney.branch_rank_amount"}) {
         const LivingRequest *q = bundled.Request(QString::fromLatin1(name));
         QVERIFY2(q, name);
         QCOMPARE(q->service, QStringLiteral("EastmoneyDatacenter"));
@@ -166,6 +171,41 @@ void TestLivingSources::textRowsAndThrottledKlines()
     QTEST(column(reply, 2), "lastColumn");
     if (reply.rows.size() == 2)
         QCOMPARE(reply.rows.at(0).at(1), QStringLiteral("1.50"));
+}
+
+// Object rows are read in place, the rest of the reply apart: the same cells as a document gives.
+void TestLivingSources::objectRowsOfLongPages_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<LivingStatus>("status");
+    QTest::addColumn<QList<QStringList>>("rows");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("escapes, text numbers, nulls and elements that are no rows")
+        << R"(cb({"result":{"pages":"2","data":[{"N\u0041ME":"\u6d66\u53d1","D":"2026-09-24 00:00:00","V":"1.5e4"},)"
+           R"(7,null,[1],{"NAME":"a\"b","D":null,"V":null,"X":{"D":"1999"}},{}]},"code":0});)"
+        << LivingStatus::Rows
+        << QList<QStringList>{{"浦发", "2026-09-24", "1.50"}, {"a\"b", "", ""}, {"", "", ""}} << 2;
+    QTest::newRow("the reply's own failure beside its rows")
+        << R"({"result":{"data":[{"NAME":"x"}]},"success":false,"code":9501})" << LivingStatus::Failed
+        << QList<QStringList>{} << 0;
+    QTest::newRow("a broken row list is no answer") << R"({"result":{"data":[{"NAME":"x"},]},"code":0})"
+                                                    << LivingStatus::Failed << QList<QStringList>{} << 0;
+    QTest::newRow("no rows member") << R"({"result":{"count":0},"code":0})" << LivingStatus::NoRows
+                                    << QList<QStringList>{} << 0;
+}
+
+void TestLivingSources::objectRowsOfLongPages()
+{
+    QFETCH(QString, body);
+    const LivingSources s = sourcesOf(
+        R"({"o":{"service":"Test","url":"/o","rows":"result.data","pages":"result.pages",)"
+        R"("failures":[{"path":"code","equals":9501,"message":"gone"}],)"
+        R"("columns":[{"field":"NAME","column":"name"},{"field":"D","column":"date","format":"date"},)"
+        R"({"field":"V","column":"v","format":"0.00","divisor":10000}]}})");
+    const LivingReply reply = ReadLivingReply(*s.Request(QStringLiteral("o")), body);
+    QTEST(reply.status, "status");
+    QTEST(reply.rows, "rows");
+    QTEST(reply.pages, "pages");
 }
 
 void TestLivingSources::placeholdersStayOneQueryValue()

@@ -5,7 +5,9 @@
 #include "finance_table.h"
 #include "fixture_server.h"
 #include "living_sources.h"
+#include "market_living.h"
 #include "messages.h"
+#include "search_sources.h"
 #include "trade_list.h"
 #include "trade_threads.h"
 
@@ -86,6 +88,9 @@ private Q_SLOTS:
     void goneReceiverGetsNothing();
     void livingSourceFirst_data();
     void livingSourceFirst();
+    void livingLists_data();
+    void livingLists();
+    void searchSeatsAskForTheStockAlone();
 
 private:
     std::unique_ptr<FixtureServer> m_srv;
@@ -103,6 +108,8 @@ void TestDataThreads::init()
     c.setSourceOrder("MarketData", {"netease", "eastmoney"});
     c.setSourceOrder("Seats", {"ifeng", "eastmoney"});
     c.setSourceOrder("Margin", {"10jqka", "eastmoney"});
+    c.setSourceOrder("Rankings", {"hexun", "eastmoney"});
+    c.setSourceOrder("Branch", {"10jqka", "eastmoney"});
     c.setMinIntervalMs(QString(), 0);
     TarselConfig::install(c);
     // Where a Part's service fails, the data centre is asked next: here, never the real one.
@@ -363,6 +370,101 @@ void TestDataThreads::livingSourceFirst()
     QTEST(targets, "targets");
     for (const RecordedRequest &r : dc.requests())
         QCOMPARE(r.header("Referer"), QByteArray("https://data.eastmoney.com/"));
+}
+
+void TestDataThreads::livingLists_data()
+{
+    QTest::addColumn<int>("list"); // 0 seats, 1 stock ranking, 2 branch history, 3 margin of a day
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QString>("asked"); // a part of the last request's target
+    QTest::newRow("seats: no institutions, then the named branches summed")
+        << 0 << "hotmoney_buy.json"
+        << QStringList{"1/2/2026-09-24|000504|南华生物|13.73|1222.00|130.00|1092.00|7.60|敢死队",
+                       "1/2/2026-09-23|600000|浦发银行|10.50|300.00|50.00|250.00|-2.10|敢死队"}
+        << "reportName=RPT_BILLBOARD_DAILYDETAILSBUY&columns=ALL&filter=(TRADE_DATE%3E='";
+    QTest::newRow("stock ranking of the quarter, ranked")
+        << 1 << "stock_rank.json"
+        << QStringList{"4/3/1|000504|南华生物|7|93440.34|81732.46|11707.88",
+                       "4/3/2|600000|浦发银行|3|1000.00|3500.00|-2500.00"}
+        << "reportName=RPT_BILLBOARD_TRADEALL&columns=ALL&filter=(STATISTICS_CYCLE=%2202%22)";
+    QTest::newRow("a branch's history by its whole name")
+        << 2 << "branch_history.json"
+        << QStringList{"14/6/"
+                       "000504|南华生物|2026-09-24||7.60|812.00|130.00|682.00|日振幅值达到15%的前5只证券",
+                       "14/6/600000|浦发银行|2026-09-20||-2.50||250.00|-250.00|日跌幅偏离值达到7%的证券"}
+        << "filter=(OPERATEDEPT_NAME=%22%E5%9B%BD%E4%BF%A1%E8%AF%81%E5%88%B8";
+    QTest::newRow("margin of one day")
+        << 3 << "margin_day.json"
+        << QStringList{"12/8/600519|贵州茅台|18650322113|612030405|598001201|120301523|75400|3200|4100",
+                       "12/8/000001|平安银行|5211034022|301223100|288910022|||120300|99000"}
+        << "reportName=RPTA_WEB_RZRQ_GGMX&columns=ALL&filter=(DATE='2026-09-24')";
+}
+
+void TestDataThreads::livingLists()
+{
+    QFETCH(int, list);
+    QFETCH(QString, fixture);
+    FixtureServer dc;
+    QVERIFY(dc.start());
+    TarselConfig c;
+    for (Service s : {Service::Ifeng, Service::Jqka10, Service::Hexun})
+        c.setServiceBase(s, m_srv->baseUrl()); // never asked: the data centre answers first
+    c.setMinIntervalMs(QString(), 0);
+    TarselConfig::install(c);
+    QVERIFY(PointDataCentreAt(dc.baseUrl()));
+    dc.route("/api/data/v1/get", reply("eastmoney_datacenter/" + fixture));
+    if (list == 0) {
+        // The institutions' request of the same days has nothing.
+        const std::shared_ptr<const LivingSources> sources = LivingSources::Current();
+        const QString target =
+            LivingRequestAddress(*sources->Request("eastmoney.institutions_buy"), QString(),
+                                 {{"date_from", LastDaysRange(5).value("date_from")},
+                                  {"date_to", LastDaysRange(5).value("date_to")},
+                                  {"page", "1"}});
+        dc.route(target.toUtf8(), reply("eastmoney_datacenter/no_rows.json"));
+        StartOneShot<TTradeSearchThread>(m_sink.get(), 2, 1, 5);
+    } else if (list == 1) {
+        StartOneShot<TTradeStockThread>(m_sink.get(), 3, -1, 4);
+    } else if (list == 2) {
+        StartOneShot<TDepartmentThread>(m_sink.get(), 6,
+                                        QStringLiteral("国信证券股份有限公司深圳泰然九路证券营业部"));
+    } else {
+        StartOneShot<TFinanceThread>(m_sink.get(), 8, FinanceDayAddress(QDate(2026, 9, 24)));
+    }
+    QFETCH(QStringList, rows);
+    QTRY_COMPARE(m_sink->got.size(), rows.size());
+    QCOMPARE(m_sink->got, rows);
+    QFETCH(QString, asked);
+    QVERIFY(!dc.requests().isEmpty());
+    const QString last = QString::fromUtf8(dc.requests().last().target);
+    QVERIFY2(last.contains(asked), qPrintable(last));
+    QVERIFY(targetsOf(*m_srv).isEmpty());
+}
+
+void TestDataThreads::searchSeatsAskForTheStockAlone()
+{
+    FixtureServer dc;
+    QVERIFY(dc.start());
+    TarselConfig c;
+    c.setServiceBase(Service::Ifeng, m_srv->baseUrl());
+    c.setMinIntervalMs(QString(), 0);
+    TarselConfig::install(c);
+    QVERIFY(PointDataCentreAt(dc.baseUrl()));
+    dc.route("/api/data/v1/get", reply("eastmoney_datacenter/hotmoney_buy.json"));
+    const SearchSources sources = DefaultSearchSources();
+    const SourceLines hot = sources.seatList("gsdzz", "buy", 30, "000504");
+    QCOMPARE(hot.failure, QString());
+    QCOMPARE(hot.value.size(), 2); // the reply's lines; the search keeps those holding the code
+    QVERIFY(sources.seatList("jgzz", "sell", 30, "000504").failure.isEmpty());
+    QStringList reports;
+    for (const RecordedRequest &r : dc.requests()) {
+        const QString target = QString::fromUtf8(r.target);
+        QVERIFY2(target.contains("filter=(SECURITY_CODE=%22000504%22)(TRADE_DATE%3E='"), qPrintable(target));
+        reports << target.section("reportName=", 1).section('&', 0, 0);
+    }
+    QCOMPARE(reports, QStringList({"RPT_BILLBOARD_DAILYDETAILSBUY", "RPT_ORGANIZATION_TRADE_DETAILS"}));
+    QVERIFY(targetsOf(*m_srv).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestDataThreads)

@@ -259,7 +259,7 @@ void TestFrameSearch::secondSearchDuringSeatsClearsThePage()
         return QStringList{QStringLiteral("%1,%2").arg(q).arg(kind)};
     };
     s.stockMargin = [](const QString &c) { return QStringList{"融资," + c}; };
-    s.seatList = [base](const QString &, const QString &, int) {
+    s.seatList = [base](const QString &, const QString &, int, const QString &) {
         return QStringList{HttpGetText(base + "/seat?code=" + searchedCode)};
     };
     m_frame->SetSources(s);

@@ -78,7 +78,7 @@ struct FakeSources {
             note("margin " + c);
             return answer<SourceLines>("margin", margin);
         };
-        s.seatList = [this](const QString &g, const QString &side, int days) {
+        s.seatList = [this](const QString &g, const QString &side, int days, const QString &) {
             note(QStringLiteral("seat %1 %2 %3").arg(g, side).arg(days));
             return answer<SourceLines>("seat " + g + "/" + side, seats.value(g + "/" + side));
         };
@@ -330,7 +330,7 @@ void TestSearchThread::stopEndsTheFetchAndShowsNothingMore()
     FakeSources fakes;
     Recorder rec;
     SearchSources sources = fakes.sources();
-    sources.seatList = [&srv](const QString &, const QString &, int) {
+    sources.seatList = [&srv](const QString &, const QString &, int, const QString &) {
         const QString body = HttpGetText(srv.baseUrl() + "/seat");
         return QStringList{"600000," + body};
     };

@@ -3,6 +3,7 @@
 #include <QLatin1StringView>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <functional>
@@ -35,3 +36,10 @@ double JsonScalarNumber(const JsonScalar &value);
 // checked before the first call, as a JSON document would be.
 bool ReadJsonRecords(QStringView text, QLatin1StringView listName, const QList<QLatin1StringView> &names,
                      const std::function<bool(const JsonScalar *values)> &onRecord);
+
+// As ReadJsonRecords, for the list at a dotted path of objects ("result.data") in the first JSON
+// value of text. An element that is no object is passed as nullptr. The list's text stands from
+// *listStart up to *listEnd, so the rest of the reply can be read on its own.
+bool ReadJsonRecordsAt(QStringView text, const QString &path, const QList<QLatin1StringView> &names,
+                       const std::function<bool(const JsonScalar *values)> &onRecord, qsizetype *listStart,
+                       qsizetype *listEnd);

@@ -24,8 +24,8 @@ bool isHex(char16_t c)
 class Scanner
 {
 public:
-    Scanner(QStringView text, QLatin1StringView listName, const QList<QLatin1StringView> &names)
-        : m_s(text), m_listName(listName), m_names(names)
+    Scanner(QStringView text, QStringList path, const QList<QLatin1StringView> &names)
+        : m_s(text), m_path(std::move(path)), m_names(names)
     {
     }
 
@@ -34,14 +34,17 @@ public:
     {
         while (m_i < m_s.size() && m_s[m_i] != u'{' && m_s[m_i] != u'[')
             ++m_i;
-        if (m_i >= m_s.size())
+        if (m_i >= m_s.size() || m_path.isEmpty())
             return false;
         if (m_s[m_i] == u'[')
             return false; // valid or not, it holds no list
-        return topObject() && m_listFound;
+        return pathObject(1, 0) && m_listFound;
     }
 
     const std::vector<JsonScalar> &values() const { return m_values; }
+    const std::vector<bool> &objects() const { return m_objects; }
+    qsizetype listStart() const { return m_listStart; }
+    qsizetype listEnd() const { return m_listEnd; }
 
 private:
     char16_t at() const { return m_i < m_s.size() ? m_s[m_i].unicode() : u'\0'; }
@@ -259,6 +262,7 @@ private:
             if (list) {
                 const size_t first = m_values.size();
                 m_values.resize(first + size_t(m_names.size()));
+                m_objects.push_back(at() == u'{');
                 const bool ok =
                     at() == u'{' ? members(depth + 1, m_values.data() + first) : value(depth, nullptr);
                 if (!ok)
@@ -277,12 +281,19 @@ private:
         }
     }
 
-    bool topObject()
+    // At "{" of the object holding path[segment]: the list at the path's end is read as records.
+    bool pathObject(int depth, int segment)
     {
+        if (depth > kMaxDepth)
+            return false;
         ++m_i;
         blanks();
-        if (at() == u'}')
+        if (at() == u'}') {
+            ++m_i;
             return true;
+        }
+        const QString &name = m_path.at(segment);
+        const bool last = segment + 1 == m_path.size();
         while (true) {
             blanks();
             if (at() != u'"')
@@ -294,14 +305,23 @@ private:
             const QString unescaped = escaped ? JsonScalarString({JsonScalar::String, key, true}) : QString();
             const QStringView k = escaped ? QStringView(unescaped) : key;
             blanks();
-            if (k.size() == m_listName.size() && k.compare(m_listName) == 0) {
+            if (k == name && last) {
                 // Of a repeated member the last counts.
                 m_values.clear();
+                m_objects.clear();
                 m_listFound = at() == u'[';
-                if (!(m_listFound ? elements(1, true) : value(1, nullptr)))
+                m_listStart = m_i;
+                if (!(m_listFound ? elements(depth, true) : value(depth, nullptr)))
                     return false;
-            } else if (!value(1, nullptr)) {
+                m_listEnd = m_i;
+            } else if (k == name && at() == u'{') {
+                m_listFound = false;
+                if (!pathObject(depth + 1, segment + 1))
+                    return false;
+            } else if (!value(depth, nullptr)) {
                 return false;
+            } else if (k == name) {
+                m_listFound = false; // the last of a repeated member holds no list
             }
             blanks();
             if (at() == u'}') {
@@ -316,10 +336,13 @@ private:
 
     QStringView m_s;
     qsizetype m_i = 0;
-    QLatin1StringView m_listName;
+    QStringList m_path;
     const QList<QLatin1StringView> &m_names;
     std::vector<JsonScalar> m_values;
+    std::vector<bool> m_objects;
     bool m_listFound = false;
+    qsizetype m_listStart = -1;
+    qsizetype m_listEnd = -1;
     struct Seen {
         QStringView key;
         int slot = -1;
@@ -375,7 +398,7 @@ double JsonScalarNumber(const JsonScalar &value)
 bool ReadJsonRecords(QStringView text, QLatin1StringView listName, const QList<QLatin1StringView> &names,
                      const std::function<bool(const JsonScalar *values)> &onRecord)
 {
-    Scanner scanner(text, listName, names);
+    Scanner scanner(text, {QString(listName)}, names);
     if (!scanner.read())
         return false;
     const std::vector<JsonScalar> &values = scanner.values();
@@ -384,6 +407,24 @@ bool ReadJsonRecords(QStringView text, QLatin1StringView listName, const QList<Q
         return true;
     for (size_t first = 0; first + width <= values.size(); first += width)
         if (!onRecord(values.data() + first))
+            break;
+    return true;
+}
+
+bool ReadJsonRecordsAt(QStringView text, const QString &path, const QList<QLatin1StringView> &names,
+                       const std::function<bool(const JsonScalar *values)> &onRecord, qsizetype *listStart,
+                       qsizetype *listEnd)
+{
+    Scanner scanner(text, path.split(QLatin1Char('.')), names);
+    if (!scanner.read())
+        return false;
+    *listStart = scanner.listStart();
+    *listEnd = scanner.listEnd();
+    const std::vector<JsonScalar> &values = scanner.values();
+    const std::vector<bool> &objects = scanner.objects();
+    const size_t width = size_t(names.size());
+    for (size_t n = 0; n < objects.size(); ++n)
+        if (!onRecord(objects[n] ? values.data() + n * width : nullptr))
             break;
     return true;
 }
