@@ -483,6 +483,8 @@ void TestFrameData::listSaysWhenWaitingAndWhenEmpty()
     QVERIFY(m_frame->FailureLine->isHidden());
     m_srv->route("//datacenter/Trade/Profit/?stype=time&starttime=2012-07-17",
                  FixtureReply{.body = "<html><body><table></table></body></html>"});
+    // The original's empty page counts as no answer; the data centre, asked next, has no rows.
+    m_srv->route("/api/data/v1/get", FixtureReply{.body = fixtureBytes("eastmoney_datacenter/no_rows.json")});
     m_frame->sPageControl2->setCurrentIndex(TFrameData::MarginPage);
     QVERIFY(m_frame->FailureLine->isHidden()); // nothing asked yet
 
@@ -494,7 +496,9 @@ void TestFrameData::listSaysWhenWaitingAndWhenEmpty()
     QVERIFY(WaitUntil([&] { return m_frame->FailureLine->PlainText() == QStringLiteral("无数据"); }));
     QCOMPARE(upper()->topLevelItemCount(), 0);
 
-    // A day with rows: the line goes as they arrive.
+    // A day with rows (the data centre, which answered last and is asked first, is down now): the
+    // line goes as they arrive.
+    m_srv->route("/api/data/v1/get", FixtureReply{.status = 503});
     m_frame->MarginBar->sDateEdit1->setDate(QDate(2012, 7, 16));
     QTest::mouseClick(m_frame->MarginBar->sButton1, Qt::LeftButton);
     QVERIFY(WaitUntil([&] { return upper()->topLevelItemCount() == 3 && !m_frame->RowsPending(); }));
@@ -506,7 +510,8 @@ void TestFrameData::listSaysWhenWaitingAndWhenEmpty()
     QTest::mouseClick(m_frame->MarginBar->sButton1, Qt::LeftButton);
     QVERIFY(WaitUntil(
         [&] { return m_frame->FailureLine->PlainText().startsWith(QStringLiteral("数据源无响应")); }));
-    QCOMPARE(m_frame->FailureLine->PlainText(), QStringLiteral("数据源无响应: 10jqka (拒绝连接)"));
+    QCOMPARE(m_frame->FailureLine->PlainText(),
+             QStringLiteral("数据源无响应: 10jqka (拒绝连接), eastmoney (拒绝连接)"));
 }
 
 QTEST_MAIN(TestFrameData)
