@@ -83,7 +83,8 @@ void askRanking(const QString &kind, const QPointer<QObject> &panel, qint32 requ
 {
     SourceChooser chooser = SourceChooser::ForKind(kind);
     QList<SourceFailure> failures;
-    if (!AskSources(chooser, ask, &failures) && chooser.Sources().size() > 1)
+    // Also with one source: the list would otherwise wait for an answer that never comes.
+    if (!AskSources(chooser, ask, &failures))
         PostToPanel(panel, WM_DDX_RANK, 3,
                     std::make_unique<TDDXRankText>(request, SourceFailuresText(failures)));
 }

@@ -25,6 +25,14 @@ struct TPoolRowsRecord : TPayload {
     QList<QStringList> Rows;
 };
 
+// The end of a page request, after its rows: Failure is empty when the service answered (with rows
+// or none), else which service failed and why ("数据源无响应: DdxPool (拒绝连接)").
+struct TPoolDoneRecord : TPayload {
+    TPoolDoneRecord(int request, QString failure) : Request(request), Failure(std::move(failure)) {}
+    qint32 Request;
+    QString Failure;
+};
+
 // One card for the browser pane: the pool history goes into element "list", the DDX card into "info".
 struct TPoolCardRecord : TPayload {
     enum Element { List, Info };

@@ -7,8 +7,8 @@
 
 // One request to the pool service, posting its answer to the pool panel with WM_POOL_RESULT:
 // without a code, one page of the listing (the page count, then the rows in one batch); with a
-// market code, that stock's pool-history card (element "list"). A failed fetch posts nothing.
-// Deletes itself when done.
+// market code, that stock's pool-history card (element "list"). A page request ends with a
+// TPoolDoneRecord that says whether the service answered and, if not, why. Deletes itself when done.
 class TGetPoolThread : public TOneShotThread
 {
     Q_OBJECT

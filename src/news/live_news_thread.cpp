@@ -103,10 +103,6 @@ void TLiveNewsThread::Cycle()
         if (!why.isEmpty())
             failures.append({name, why});
     }
-    // The panel's one line: every source failed, or (empty) at least one answered.
-    const bool allFailed = !names.isEmpty() && failures.size() == names.size();
-    PostToPanel(m_receiver, WM_NEWS_FEED, kFailureLine,
-                std::make_unique<TShortTextRecord>(allFailed ? SourceFailuresText(failures) : QString()));
     for (const LiveFeedItem &found : MergeLiveFeeds(bySource, &m_recent)) {
         if (Terminated())
             return;
@@ -120,4 +116,9 @@ void TLiveNewsThread::Cycle()
         item->Important = found.important ? 1 : 0;
         PostToPanel(m_receiver, WM_NEWS_FEED, 1, std::move(item));
     }
+    // The panel's one line, after the items so that it can tell an empty answer from rows: every
+    // source failed, or (empty) at least one answered.
+    const bool allFailed = !names.isEmpty() && failures.size() == names.size();
+    PostToPanel(m_receiver, WM_NEWS_FEED, kFailureLine,
+                std::make_unique<TShortTextRecord>(allFailed ? SourceFailuresText(failures) : QString()));
 }

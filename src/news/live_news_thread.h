@@ -16,7 +16,7 @@ class LiveUrlSet;
 // posts each item not shown yet to the receiver, newest first (WM_NEWS_FEED, wParam 1, a
 // TNewsItem). A source that fails is booked to its health line and leaves the others listed.
 // The living feeds are spaced per service; the Part's six list pages are read as the Part reads
-// them. After each cycle it posts WM_NEWS_FEED, wParam kFailureLine, a TShortTextRecord: the
+// them. After each cycle's items it posts WM_NEWS_FEED, wParam kFailureLine, a TShortTextRecord: the
 // sources and why they failed when all did ("数据源无响应: cls (errno 10012 签名错误), …"), else
 // empty. Then it waits PeriodMs or until woken (SetEvent).
 class TLiveNewsThread : public TThreadBase

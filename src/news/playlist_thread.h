@@ -6,15 +6,18 @@
 
 // Fetches the blog playlist until a reply reads: sets BlogWatchOn from its LineTime and posts every
 // entry, in order, to the receiver (WM_NEWS_PLAYLIST, wParam 0, a TRssItem whose Id is its
-// position), which keeps the record; then it ends. A reply that cannot be fetched or is no JSON
-// object changes nothing and is asked for again after a pause that doubles each time, from
-// retryMs up to maxRetryMs. Stopped with StopWorker (at shutdown, with the blog watchers).
+// position), which keeps the record, then wParam kStateLine with an empty TShortTextRecord; then it
+// ends. A reply that cannot be fetched or is no JSON object changes nothing but the kStateLine
+// message, which says why ("数据源无响应: OwnService (未设置)"), and is asked for again after a
+// pause that doubles each time, from retryMs up to maxRetryMs. Stopped with StopWorker (at shutdown, with the
+// blog watchers).
 class TPlayListThread : public TThreadBase
 {
     Q_OBJECT
 public:
     static constexpr int kRetryMs = 5000;
     static constexpr int kMaxRetryMs = 600000;
+    static constexpr int kStateLine = 1;
 
     // receiver: the live-news panel, which must outlive the worker.
     explicit TPlayListThread(QObject *receiver, int retryMs = kRetryMs, int maxRetryMs = kMaxRetryMs);
@@ -24,6 +27,8 @@ protected:
     int PeriodMs() const override { return m_waitMs; }
 
 private:
+    void postState(const QString &why);
+
     QObject *const m_receiver;
     const int m_maxRetryMs;
     int m_nextRetryMs;

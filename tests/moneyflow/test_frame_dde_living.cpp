@@ -1,5 +1,5 @@
-// The 资金 panel with the living sources' answers: the measure a ranking shows, the failure line,
-// and the names of one stock's lines.
+// The 资金 panel with the living sources' answers: the measure a ranking shows, the line over the
+// ranking (waiting, no rows, failure), and the names of one stock's lines.
 #include "config.h"
 #include "ddx_post.h"
 #include "ddx_test_support.h"
@@ -62,6 +62,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void livingRankingNamesItsMeasure();
+    void rankingSaysWaitingEmptyOrWhy_data();
+    void rankingSaysWaitingEmptyOrWhy();
     void livingStockPagesNameTheirLines();
 
 private:
@@ -133,8 +135,40 @@ void TestFrameDdeLiving::livingRankingNamesItsMeasure()
         std::make_unique<TDDXRankText>(request, QStringLiteral("数据源无响应: eastmoney (HTTP 403)")));
     QTRY_VERIFY(m_frame->RankFailureLine->isVisible());
     QVERIFY(m_frame->RankFailureLine->PlainText().contains("eastmoney (HTTP 403)"));
-    m_frame->sTabControl1->setCurrentIndex(2); // a new ranking hides it
-    QVERIFY(!m_frame->RankFailureLine->isVisible());
+    m_frame->sTabControl1->setCurrentIndex(2); // a new ranking waits instead
+    QCOMPARE(m_frame->RankFailureLine->PlainText(), QStringLiteral("正在加载…"));
+}
+
+void TestFrameDdeLiving::rankingSaysWaitingEmptyOrWhy_data()
+{
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QByteArray>("home"); // the DDX site's home page, the ranking's one source here
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("line"); // empty: hidden
+    QTest::newRow("rows") << false << fixtureBytes("ddx/home.htm") << 12 << "";
+    QTest::newRow("no rows") << false << QByteArray("<html><body></body></html>") << 0 << "无数据";
+    QTest::newRow("refused host") << true << QByteArray() << 0 << "数据源无响应: gubit (拒绝连接)";
+}
+
+void TestFrameDdeLiving::rankingSaysWaitingEmptyOrWhy()
+{
+    QFETCH(bool, refused);
+    QFETCH(QByteArray, home);
+    QFETCH(int, rows);
+    QFETCH(QString, line);
+    if (refused)
+        m_srv->stop();
+    else
+        m_srv->route("/", FixtureReply{.body = home, .delayMs = 300});
+    makePanel();
+    QCOMPARE(m_frame->RankFailureLine->PlainText(), QStringLiteral("正在加载…"));
+    QVERIFY(m_frame->RankFailureLine->isVisible());
+    if (line.isEmpty())
+        QVERIFY(WaitUntil([&] { return m_frame->RankFailureLine->isHidden(); }, 5000));
+    else
+        QVERIFY(WaitUntil([&] { return m_frame->RankFailureLine->PlainText() == line; }, 5000));
+    QVERIFY(waitRows(rows));
+    QCOMPARE(m_frame->RankFailureLine->isVisible(), !line.isEmpty());
 }
 
 void TestFrameDdeLiving::livingStockPagesNameTheirLines()

@@ -1,10 +1,11 @@
 // The stock-pool panel with its browser pane, fed by the fixture server.
 #include "edit_ex.h"
-#include "living_test_support.h"
 #include "fixture_server.h"
 #include "frame_pool.h"
+#include "living_test_support.h"
 #include "pool_panel.h"
 #include "shell.h"
+#include "source_failure_line.h"
 #include "stock_directory.h"
 #include "web_test_support.h"
 
@@ -72,6 +73,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void firstPage();
+    void listSaysWaitingEmptyOrWhy_data();
+    void listSaysWaitingEmptyOrWhy();
     void pageButtons_data();
     void pageButtons();
     void pauseAndNewerRequestReplacesPending();
@@ -165,6 +168,47 @@ void TestFramePool::firstPage()
     QVERIFY(row->textAlignment(4) & Qt::AlignRight);
     QVERIFY(WaitUntil(
         [&] { return RunJs(m_frame->MyWeb, "document.getElementById('info') !== null").toBool(); }));
+}
+
+void TestFramePool::listSaysWaitingEmptyOrWhy_data()
+{
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("line"); // empty: hidden
+    QTest::newRow("rows") << false << fixtureBytes("ddx_pool/page_type0_p1.js") << 3 << "";
+    QTest::newRow("no stocks") << false << QByteArray("poolCallback();\nvar recCount=0;") << 0 << "无数据";
+    QTest::newRow("refused host") << true << QByteArray() << 0 << "数据源无响应: DdxPool (拒绝连接)";
+}
+
+void TestFramePool::listSaysWaitingEmptyOrWhy()
+{
+    QFETCH(bool, refused);
+    QFETCH(QByteArray, body);
+    QFETCH(int, rows);
+    QFETCH(QString, line);
+    if (refused)
+        m_srv->stop();
+    else
+        m_srv->route(pageTarget(1, 0), FixtureReply{.body = body, .delayMs = 300});
+    open();
+    QCOMPARE(m_frame->StateLine->PlainText(), QStringLiteral("正在加载…"));
+    QVERIFY(m_frame->StateLine->isVisible());
+    if (line.isEmpty()) {
+        QVERIFY(WaitUntil([&] { return m_frame->StateLine->isHidden(); }));
+    } else {
+        QVERIFY(WaitUntil([&] { return m_frame->StateLine->PlainText() == line; }));
+        QVERIFY(m_frame->StateLine->isVisible());
+    }
+    QCOMPARE(list()->topLevelItemCount(), rows);
+    if (refused)
+        return;
+    // The next page waits again, its old rows gone.
+    m_frame->LoadPoolPage(2);
+    QCOMPARE(m_frame->StateLine->PlainText(), QStringLiteral("正在加载…"));
+    QVERIFY(m_frame->StateLine->isVisible());
+    QVERIFY(WaitUntil([&] { return m_frame->StateLine->isHidden(); }));
+    QCOMPARE(list()->topLevelItemCount(), 1);
 }
 
 void TestFramePool::pageButtons_data()

@@ -40,6 +40,8 @@ protected:
         else if (const auto *r = m->Record<TPoolRowsRecord>())
             for (const QStringList &row : r->Rows)
                 got << QStringLiteral("row #%1 ").arg(r->Request) + row.join(QLatin1Char('|'));
+        else if (const auto *d = m->Record<TPoolDoneRecord>())
+            got << QStringLiteral("done #%1 ").arg(d->Request) + d->Failure;
         else if (const auto *c = m->Record<TPoolCardRecord>())
             got << QStringLiteral("%1 #%2 ")
                            .arg(c->Target == TPoolCardRecord::List ? "list" : "info")
@@ -73,6 +75,8 @@ private Q_SLOTS:
     void pageRequestAndRows();
     void badRowKeepsEarlierRows();
     void failedFetchPostsNothing();
+    void pageEndSaysWhetherAnswered_data();
+    void pageEndSaysWhetherAnswered();
     void poolCardRequest();
     void ddxCardRequest_data();
     void ddxCardRequest();
@@ -116,12 +120,13 @@ void TestPoolThreads::pageRequestAndRows()
     QCOMPARE(requests.size(), 1);
     QCOMPARE(requests.at(0).target, kPage1);
     QCOMPARE(requests.at(0).header("Referer"), m_srv->baseUrl().toUtf8() + "/Proxy.html");
-    QCOMPARE(m_sink.got,
-             (QStringList{
-                 "pages 3 #7",
-                 "row #7 主力增仓池|SH600000|浦发银行|2010-03-12|10.50|3.46%|9.80|7.14%|0.52|1.30|2.75|5",
-                 "row #7 全部股池|SZ000001|平安银行|2010-03-11|15.20|-1.20%|14.90|2.01%|-0.30|0.25|-1.10|6",
-                 "row #7 中线趋势池|SZ000002||2010-03-10|8.06|0.50%|7.61|5.91%|1.02|0.80|3.15|7"}));
+    QCOMPARE(
+        m_sink.got,
+        (QStringList{
+            "pages 3 #7",
+            "row #7 主力增仓池|SH600000|浦发银行|2010-03-12|10.50|3.46%|9.80|7.14%|0.52|1.30|2.75|5",
+            "row #7 全部股池|SZ000001|平安银行|2010-03-11|15.20|-1.20%|14.90|2.01%|-0.30|0.25|-1.10|6",
+            "row #7 中线趋势池|SZ000002||2010-03-10|8.06|0.50%|7.61|5.91%|1.02|0.80|3.15|7", "done #7 "}));
 }
 
 void TestPoolThreads::badRowKeepsEarlierRows()
@@ -132,9 +137,10 @@ void TestPoolThreads::badRowKeepsEarlierRows()
         QString::fromUtf8(m_srv->requests().value(0).target),
         "/pool/"
         "getpools.asp?page=4&sortid=1&sortby=-1&pt=3&rnd=0.07817125229122018&randNum=0.8103424118060823");
-    QCOMPARE(m_sink.got.size(), 2);
+    QCOMPARE(m_sink.got.size(), 3);
     QCOMPARE(m_sink.got.at(0), "pages 1 #2");
     QVERIFY(m_sink.got.at(1).startsWith("row #2 主力增仓池|SH600000|浦发银行|"));
+    QCOMPARE(m_sink.got.at(2), "done #2 "); // rows came: an answer
 }
 
 void TestPoolThreads::failedFetchPostsNothing()
@@ -144,8 +150,34 @@ void TestPoolThreads::failedFetchPostsNothing()
     runWorker<TGetPoolThread>(&m_sink, 1, QString(), 1, 0, kCaptions);
     runWorker<TGetPoolThread>(&m_sink, 1, "SZ000001", 0, 0, kCaptions);
     runWorker<TGetPoolCodeThread>(&m_sink, 1, "SZ000001", "1.00");
-    // An empty pool card empties its element; an empty DDX card shows nothing.
-    QCOMPARE(m_sink.got, QStringList{"list #1 "});
+    // A page says why it got nothing; an empty pool card empties its element; an empty DDX card
+    // shows nothing.
+    QCOMPARE(m_sink.got, (QStringList{"done #1 数据源无响应: DdxPool (拒绝连接)", "list #1 "}));
+}
+
+void TestPoolThreads::pageEndSaysWhetherAnswered_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QStringList>("posted");
+    QTest::newRow("no stocks in the pool")
+        << 200 << QByteArray("poolCallback();\nvar recCount=0;") << QStringList{"pages 0 #3", "done #3 "};
+    QTest::newRow("empty body") << 200 << QByteArray()
+                                << QStringList{"done #3 数据源无响应: DdxPool (空回复)"};
+    QTest::newRow("error page") << 500 << QByteArray("<html>busy</html>")
+                                << QStringList{"done #3 数据源无响应: DdxPool (HTTP 500)"};
+    QTest::newRow("not a pool reply") << 200 << QByteArray("<html>moved</html>")
+                                      << QStringList{"done #3 数据源无响应: DdxPool (回复无法识别)"};
+}
+
+void TestPoolThreads::pageEndSaysWhetherAnswered()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QStringList, posted);
+    m_srv->route(kPage1, FixtureReply{.status = status, .body = body});
+    runWorker<TGetPoolThread>(&m_sink, 3, QString(), 1, 0, kCaptions);
+    QCOMPARE(m_sink.got, posted);
 }
 
 void TestPoolThreads::poolCardRequest()

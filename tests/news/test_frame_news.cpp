@@ -9,6 +9,7 @@
 #include "news_panels.h"
 #include "news_test_support.h"
 #include "online_thread.h"
+#include "playlist_thread.h"
 #include "rss_threads.h"
 #include "shell.h"
 #include "source_failure_line.h"
@@ -17,6 +18,7 @@
 
 #include <QHeaderView>
 #include <QListWidget>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -90,6 +92,11 @@ private Q_SLOTS:
     void expertCheckIsStoredAndClickOpensPage();
     void initFillsSiteListAndTabsWakeCycles();
     void failureLineWhileEverySourceFails();
+    void siteListSaysWaitingEmptyOrWhy_data();
+    void siteListSaysWaitingEmptyOrWhy();
+    void expertListSaysWaitingEmptyOrWhy_data();
+    void expertListSaysWaitingEmptyOrWhy();
+    void blogListSaysWhenTheStoreHasNone();
     void initRemovesRepeatedItemsBeforeFetching();
     void rowPressOpensPageButNoScript();
     void liveTabFillsInMainWindow();
@@ -396,7 +403,7 @@ void TestFrameNews::failureLineWhileEverySourceFails()
     TFrameNews::Schedule schedule = testSchedule();
     schedule.liveSources = {QStringLiteral("sina724"), QStringLiteral("cls")};
     frame.Init(schedule);
-    QVERIFY(WaitUntil([&] { return !frame.SiteFailureLine->PlainText().isEmpty(); }, 10000));
+    QVERIFY(WaitUntil([&] { return !frame.SiteFailureLine->Loading(); }, 10000));
     QCOMPARE(frame.SiteFailureLine->PlainText(),
              QStringLiteral("数据源无响应: sina724 (HTTP 502), cls (errno 10012 签名错误)"));
     QVERIFY(!frame.SiteFailureLine->isHidden());
@@ -407,6 +414,115 @@ void TestFrameNews::failureLineWhileEverySourceFails()
     QVERIFY(WaitUntil([&] { return frame.sListView2->topLevelItemCount() == 3; }, 10000));
     QVERIFY(WaitUntil([&] { return frame.SiteFailureLine->isHidden(); }, 5000));
     living_test::UseBundledLivingSources();
+}
+
+// 网站直播 says it waits until the first cycle ends, then nothing (items), 无数据 (an answer
+// without items) or why its one source failed.
+void TestFrameNews::siteListSaysWaitingEmptyOrWhy_data()
+{
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("line"); // empty: hidden
+    QTest::newRow("items") << false << fixtureBytes("live724/cls_telegraph.json") << 3 << "";
+    QTest::newRow("no items") << false << QByteArray(R"({"errno":0,"data":{"roll_data":[]}})") << 0
+                              << "无数据";
+    QTest::newRow("refused host") << true << QByteArray() << 0 << "数据源无响应: cls (拒绝连接)";
+}
+
+void TestFrameNews::siteListSaysWaitingEmptyOrWhy()
+{
+    QFETCH(bool, refused);
+    QFETCH(QByteArray, reply);
+    QFETCH(int, rows);
+    QFETCH(QString, line);
+    QString base = m_srv.baseUrl();
+    if (refused) {
+        FixtureServer gone;
+        QVERIFY(gone.start());
+        base = gone.baseUrl();
+    } // stopped: nobody listens there now
+    QVERIFY(living_test::PointLivingServicesAt({QStringLiteral("ClsTelegraph")}, base));
+    const auto restore = qScopeGuard([] { living_test::UseBundledLivingSources(); });
+    m_srv.route("/v1/roll/get_roll_list", FixtureReply{.body = reply, .delayMs = 300});
+    TFrameNews frame;
+    TFrameNews::Schedule schedule = testSchedule();
+    schedule.liveSources = {QStringLiteral("cls")};
+    frame.Init(schedule);
+    QCOMPARE(frame.SiteFailureLine->PlainText(), QStringLiteral("正在加载…"));
+    QVERIFY(!frame.SiteFailureLine->isHidden());
+    QVERIFY(WaitUntil([&] { return !frame.SiteFailureLine->Loading(); }, 10000));
+    Pause(100);
+    QCOMPARE(frame.sListView2->topLevelItemCount(), rows);
+    QCOMPARE(frame.SiteFailureLine->isHidden(), line.isEmpty());
+    if (!line.isEmpty())
+        QCOMPARE(frame.SiteFailureLine->PlainText(), line);
+}
+
+// 专家在线 waits for the playlist, then lists its experts, says 无数据 for an empty playlist, or
+// why it could not be had (no own service set, or the service's error).
+void TestFrameNews::expertListSaysWaitingEmptyOrWhy_data()
+{
+    QTest::addColumn<QString>("service"); // "fixture", "refused" or "none"
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("line"); // empty: hidden
+    QTest::newRow("experts") << "fixture" << 200 << fixtureBytes("playlist/BlogList.json") << 3 << "";
+    QTest::newRow("no experts") << "fixture" << 200 << QByteArray(R"({"LineTime":1,"Msg":[]})") << 0
+                                << "无数据";
+    QTest::newRow("error page") << "fixture" << 500 << QByteArray() << 0
+                                << "数据源无响应: OwnService (HTTP 500)";
+    QTest::newRow("refused host") << "refused" << 200 << QByteArray() << 0
+                                  << "数据源无响应: OwnService (拒绝连接)";
+    QTest::newRow("no own service") << "none" << 200 << QByteArray() << 0
+                                    << "数据源无响应: OwnService (未设置)";
+}
+
+void TestFrameNews::expertListSaysWaitingEmptyOrWhy()
+{
+    QFETCH(QString, service);
+    QFETCH(int, status);
+    QFETCH(QByteArray, reply);
+    QFETCH(int, rows);
+    QFETCH(QString, line);
+    TarselConfig c = TarselConfig::current();
+    if (service == QLatin1String("none")) {
+        c.ownServiceBase.clear();
+    } else if (service == QLatin1String("refused")) {
+        FixtureServer gone;
+        QVERIFY(gone.start());
+        c.ownServiceBase = gone.baseUrl() + QStringLiteral("/1/");
+    } // stopped: nobody listens there now
+    TarselConfig::install(c);
+    m_srv.route("/1/BlogList.aspx", FixtureReply{.status = status, .body = reply, .delayMs = 200});
+    TFrameNews frame;
+    frame.Init(testSchedule());
+    QCOMPARE(frame.ExpertLine->PlainText(), QStringLiteral("正在加载…"));
+    TPlayListThread *worker = StartWorker<TPlayListThread>(&frame, 60000, 60000);
+    const auto stop = qScopeGuard([worker] { StopWorker(worker); });
+    QVERIFY(WaitUntil([&] { return !frame.ExpertLine->Loading(); }, 5000));
+    Pause(100);
+    QCOMPARE(frame.sListView3->count(), rows);
+    QCOMPARE(frame.ExpertLine->isHidden(), line.isEmpty());
+    if (!line.isEmpty())
+        QCOMPARE(frame.ExpertLine->PlainText(), line);
+}
+
+// 博客点评 lists stored items: with none it says 无数据 until a feed brings one.
+void TestFrameNews::blogListSaysWhenTheStoreHasNone()
+{
+    TFrameNews frame;
+    frame.ShowBlogComments();
+    QCOMPARE(frame.BlogLine->PlainText(), QStringLiteral("无数据"));
+    QVERIFY(!frame.BlogLine->isHidden());
+    TMessageEvent sent(WM_NEWS_FEED, 0, newsItem("2012-12-05 13:00:00", "一", "市场观察", "http://h/a", 3));
+    SendMessage(&frame, sent);
+    QCOMPARE(frame.sListView1->topLevelItemCount(), 1);
+    QVERIFY(frame.BlogLine->isHidden());
+    frame.GetBlog(); // from the store now
+    QCOMPARE(frame.sListView1->topLevelItemCount(), 1);
+    QVERIFY(frame.BlogLine->isHidden());
 }
 
 void TestFrameNews::rowPressOpensPageButNoScript()

@@ -104,6 +104,8 @@ bool TFrameDDE::event(QEvent *e)
             for (int c = 2; c <= kValueColumn; ++c)
                 item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
             m_pendingRows.push_back(item);
+            if (RankFailureLine->Loading())
+                RankFailureLine->Clear();
             ScheduleFlush();
         } else if (m->WParam == 2 || m->WParam == 3) {
             const auto *text = m->Record<TDDXRankText>();
@@ -115,6 +117,8 @@ bool TFrameDDE::event(QEvent *e)
                 sListView3->headerItem()->setText(kValueColumn, text->Text);
         } else if (const auto *mark = m->Record<TDDXRequestMark>(); mark && mark->Request == m_rankRequest) {
             m_sortWhenFlushed = true; // once the last row is in
+            if (m_pendingRows.empty() && sListView3->topLevelItemCount() == 0)
+                RankFailureLine->ShowEmpty(); // the source answered without rows
             ScheduleFlush();
         }
         return true;

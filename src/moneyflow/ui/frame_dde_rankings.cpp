@@ -105,6 +105,7 @@ bool TFrameDDE::StockRankings() const
 void TFrameDDE::StartStockRanking(int tab)
 {
     StartOneShot<TDDXListThread>(this, tab, ++m_rankRequest);
+    RankFailureLine->ShowLoading();
 }
 
 void TFrameDDE::LoadSectorRanking(int x)
@@ -112,6 +113,7 @@ void TFrameDDE::LoadSectorRanking(int x)
     const DdxSectorRequest r = DdxSectorRequestOf(x);
     StartOneShot<TDDXSectionThread>(this, r.member, ServiceUrl(Service::Rank538538, r.path), ++m_rankRequest,
                                     x);
+    RankFailureLine->ShowLoading();
 }
 
 void TFrameDDE::ClearList()

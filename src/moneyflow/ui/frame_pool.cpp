@@ -14,6 +14,7 @@
 #include "pool_records.h"
 #include "pool_thread.h"
 #include "shell.h"
+#include "source_failure_line.h"
 #include "stock_code.h"
 #include "store.h"
 
@@ -121,6 +122,7 @@ TFramePool::TFramePool(QWidget *parent) : QWidget(parent)
     sListView5->setEditTriggers(QAbstractItemView::NoEditTriggers);
     sListView5->setItemDelegate(new GridLineDelegate(sListView5));
     sListView5->viewport()->installEventFilter(this);
+    StateLine = TSourceFailureLine::OverList(sListView5);
 
     pm = new QMenu(this);
     N1 = pm->addAction(ImageList::shared().icon(kIconSearch), QStringLiteral("搜索"), this,
@@ -167,6 +169,7 @@ void TFramePool::InitPool()
     // The first page goes out at once; later pages wait for the pause.
     ++m_pageRequest;
     m_pendingPage = 1;
+    StateLine->ShowLoading();
     StartPageRequest();
 
     MyWeb = NewWeb(sPanel2, QString());
@@ -211,6 +214,7 @@ void TFramePool::LoadPoolPage(int page)
     // From now on rows of any earlier request are stale, also while this one waits.
     ++m_pageRequest;
     m_pendingPage = page;
+    StateLine->ShowLoading();
     m_pageTimer->start();
 }
 
@@ -240,6 +244,8 @@ bool TFramePool::event(QEvent *e)
         ShowPageCount(pages->Request, m->WParam);
     else if (const auto *rows = m->Record<TPoolRowsRecord>())
         AddRows(rows->Request, rows->Rows);
+    else if (const auto *done = m->Record<TPoolDoneRecord>())
+        PageDone(done->Request, done->Failure);
     else if (const auto *card = m->Record<TPoolCardRecord>())
         SetCard(card->Request, card->Target, card->Html);
     return true;
@@ -267,6 +273,20 @@ void TFramePool::AddRows(int request, const QList<QStringList> &rows)
     for (const QStringList &row : rows)
         AddListRow(sListView5, row, QVariant(), -1);
     sListView5->setUpdatesEnabled(true);
+    if (!rows.isEmpty())
+        StateLine->Clear();
+}
+
+void TFramePool::PageDone(int request, const QString &failure)
+{
+    if (request != m_pageRequest)
+        return;
+    if (!failure.isEmpty())
+        StateLine->ShowText(failure);
+    else if (sListView5->topLevelItemCount() == 0)
+        StateLine->ShowEmpty();
+    else
+        StateLine->Clear();
 }
 
 void TFramePool::SetCard(int request, int element, const QString &html)

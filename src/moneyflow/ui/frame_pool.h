@@ -13,6 +13,7 @@ class QSplitter;
 class QTimer;
 class QTreeWidget;
 class QWebEngineView;
+class TSourceFailureLine;
 class TsEditEx;
 
 // The stock pools ("股票池"): pages of 30 stocks that entered a pool of the chosen type, and under
@@ -68,6 +69,7 @@ public:
     TsEditEx *MyEdit1 = nullptr;
     QPushButton *sButton5 = nullptr;
     QTreeWidget *sListView5 = nullptr;
+    TSourceFailureLine *StateLine = nullptr; // over the list: waiting, no rows, or why it failed
     QSplitter *sSplitter1 = nullptr;
     QWidget *sPanel2 = nullptr;
     QWebEngineView *MyWeb = nullptr;
@@ -84,6 +86,7 @@ private:
     void StartPageRequest();
     void ShowPageCount(int request, int pages);
     void AddRows(int request, const QList<QStringList> &rows);
+    void PageDone(int request, const QString &failure);
     void SetCard(int request, int element, const QString &html);
     void PutCards();
 

@@ -10,6 +10,7 @@
 #include "live_url_set.h"
 #include "messages.h"
 #include "news_lists.h"
+#include "playlist_thread.h"
 #include "rss_threads.h"
 #include "source_failure_line.h"
 #include "web_profile.h"
@@ -70,6 +71,8 @@ TFrameNews::TFrameNews(QWidget *parent) : QFrame(parent), m_shownLive(std::make_
     siteLayout->addWidget(sListView2);
     sPageControl1->addTab(sitePage, QStringLiteral("网站直播"));
     sPageControl1->addTab(sListView3, QStringLiteral("专家在线"));
+    BlogLine = TSourceFailureLine::OverList(sListView1);
+    ExpertLine = TSourceFailureLine::OverList(sListView3);
 
     sPanel1 = new QFrame;
     sSplitter1 = new QSplitter(Qt::Vertical, this);
@@ -110,8 +113,11 @@ void TFrameNews::Init(const Schedule &schedule)
         sPageControl1->setCurrentIndex(SitePage);
     }
     MyWeb = NewWebEx(sPanel1, QString());
+    if (sListView3->count() == 0)
+        ExpertLine->ShowLoading(); // the playlist is fetched once the panel is up
     // The blog playlist (and its watchers) arrives through WM_NEWS_PLAYLIST once it is fetched.
     if (!m_siteThread) {
+        SiteFailureLine->ShowLoading();
         m_siteThread =
             StartWorker<TLiveNewsThread>(this, m_shownLive, schedule.siteCycleMs, schedule.liveSources);
         RegisterWorker(WorkerSlot::LiveSites, m_siteThread);
@@ -133,6 +139,10 @@ void TFrameNews::GetBlog()
     for (const StoredFeedItem &item : LatestFeedItems(100))
         AddNewsRow(sListView1, {item.dt, item.title, item.author, item.url});
     SortNewsList(sListView1);
+    if (sListView1->topLevelItemCount() == 0)
+        BlogLine->ShowEmpty();
+    else
+        BlogLine->Clear();
 }
 
 void TFrameNews::ShowBlogComments()
@@ -171,8 +181,15 @@ bool TFrameNews::event(QEvent *e)
 void TFrameNews::WMNewsFeed(TMessageEvent *m)
 {
     if (m->WParam == TLiveNewsThread::kFailureLine) {
-        if (const auto *line = m->Record<TShortTextRecord>())
-            SiteFailureLine->ShowText(line->Text);
+        // Posted after the cycle's items: an empty text with an empty list is an answer without items.
+        if (const auto *line = m->Record<TShortTextRecord>()) {
+            if (!line->Text.isEmpty())
+                SiteFailureLine->ShowText(line->Text);
+            else if (sListView2->topLevelItemCount() == 0)
+                SiteFailureLine->ShowEmpty();
+            else
+                SiteFailureLine->Clear();
+        }
         return;
     }
     const TNewsItem *item = m->Record<TNewsItem>();
@@ -183,6 +200,8 @@ void TFrameNews::WMNewsFeed(TMessageEvent *m)
         if (!m_shownLive->Add(item->Url))
             return;
         QTreeWidgetItem *row = AddNewsRow(sListView2, rowStrings(*item));
+        if (SiteFailureLine->Loading())
+            SiteFailureLine->Clear();
         if (item->Important)
             for (int column = 0; column < sListView2->columnCount(); ++column)
                 row->setForeground(column, QColor(Qt::red));
@@ -195,10 +214,22 @@ void TFrameNews::WMNewsFeed(TMessageEvent *m)
         return;
     }
     AddNewsRow(sListView1, rowStrings(*item));
+    BlogLine->Clear();
 }
 
 void TFrameNews::WMNewsPlaylist(TMessageEvent *m)
 {
+    if (m->WParam == TPlayListThread::kStateLine) {
+        if (const auto *line = m->Record<TShortTextRecord>()) {
+            if (!line->Text.isEmpty())
+                ExpertLine->ShowText(line->Text);
+            else if (sListView3->count() == 0)
+                ExpertLine->ShowEmpty();
+            else
+                ExpertLine->Clear();
+        }
+        return;
+    }
     std::unique_ptr<TRssItem> record = m->Take<TRssItem>();
     if (!record)
         return;
@@ -211,6 +242,7 @@ void TFrameNews::WMNewsPlaylist(TMessageEvent *m)
     item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
     entry->Id = ticked ? 1 : 0;
     m_playlist.push_back(std::move(record));
+    ExpertLine->Clear();
     if (onExpertAdded)
         onExpertAdded(entry);
 }

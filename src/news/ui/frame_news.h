@@ -64,8 +64,10 @@ public:
     QTabWidget *sPageControl1;
     QTreeWidget *sListView1;             // 博客点评
     QTreeWidget *sListView2;             // 网站直播
-    TSourceFailureLine *SiteFailureLine; // above 网站直播 while every source fails
+    TSourceFailureLine *SiteFailureLine; // above 网站直播: waiting, no items, or every source failing
+    TSourceFailureLine *BlogLine;        // over 博客点评: no stored items
     QListWidget *sListView3;             // 专家在线
+    TSourceFailureLine *ExpertLine;      // over 专家在线: waiting, none, or why the playlist failed
     QSplitter *sSplitter1;
     QFrame *sPanel1; // holds the browser pane
     QWebEngineView *MyWeb = nullptr;
