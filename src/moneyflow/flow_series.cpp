@@ -5,10 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
-
-std::optional<double> numberIn(const QString &cell)
+std::optional<double> FlowNumber(const QString &cell)
 {
     bool ok = false;
     const double d = cell.toDouble(&ok);
@@ -16,8 +13,6 @@ std::optional<double> numberIn(const QString &cell)
         return std::nullopt;
     return d;
 }
-
-} // namespace
 
 int TradingMinutePosition(const QString &time)
 {
@@ -40,7 +35,7 @@ FlowMinutes ReadFlowMinutes(const QList<QStringList> &rows, int valueColumn)
         const QString time = row.value(0).trimmed();
         if (out.day.isEmpty() && time.size() >= 16 && time.at(4) == QLatin1Char('-'))
             out.day = time.left(10);
-        const std::optional<double> value = numberIn(row.value(valueColumn));
+        const std::optional<double> value = FlowNumber(row.value(valueColumn));
         if (!value)
             continue;
         out.latest = value;
@@ -57,7 +52,7 @@ BbdHistoryFile FlowDayHistory(const QList<QStringList> &rows, int days)
     const qsizetype first = std::max<qsizetype>(0, rows.size() - std::max(days, 0));
     std::vector<std::optional<double>> net;
     for (qsizetype i = first; i < rows.size(); ++i)
-        net.push_back(numberIn(rows.at(i).value(1)));
+        net.push_back(FlowNumber(rows.at(i).value(1)));
     const int n = int(net.size());
     for (int j = 0; j < n; ++j) {
         const QStringList &row = rows.at(first + j);
@@ -80,7 +75,7 @@ BbdHistoryFile FlowDayHistory(const QList<QStringList> &rows, int days)
         }
     }
     for (int j = 0; j < n; ++j)
-        if (const std::optional<double> close = numberIn(rows.at(first + j).value(2)))
+        if (const std::optional<double> close = FlowNumber(rows.at(first + j).value(2)))
             file.points.push_back({6, j, *close, QString()});
     return file;
 }

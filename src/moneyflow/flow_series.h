@@ -12,6 +12,9 @@
 // Money-flow and price series read from living rows (cells as the sources file's columns give
 // them). A cell that is empty ("-", null or text where a number belongs) is a gap: no point.
 
+// A cell as a number; nullopt for a gap.
+std::optional<double> FlowNumber(const QString &cell);
+
 // The position on the trading-day axis (0 = 09:30 … 120 = 11:30, 121 = 13:00 … 241 = 15:00) of a
 // time text: "0930", "09:30" or "2024-01-05 09:31". -1 when it names no minute of the session.
 int TradingMinutePosition(const QString &time);

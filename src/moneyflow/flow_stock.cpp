@@ -1,19 +1,12 @@
 #include "flow_stock.h"
 
+#include "flow_series.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-
-std::optional<double> numberIn(const QString &cell)
-{
-    bool ok = false;
-    const double d = cell.toDouble(&ok);
-    if (!ok || !std::isfinite(d))
-        return std::nullopt;
-    return d;
-}
 
 // "2024-01-05 09:31" -> "09:31"
 QString clockOf(const QString &time)
@@ -59,7 +52,7 @@ std::vector<DdxIntradayPoint> FlowPricePoints(const QList<QStringList> &rows)
     std::vector<DdxIntradayPoint> out;
     out.reserve(size_t(rows.size()));
     for (const QStringList &row : rows)
-        if (const std::optional<double> price = numberIn(row.value(1)))
+        if (const std::optional<double> price = FlowNumber(row.value(1)))
             out.push_back({0, *price, clockOf(row.value(0))});
     return out;
 }
@@ -69,7 +62,7 @@ std::vector<DdxIntradayPoint> FlowMainPoints(const QList<QStringList> &rows)
     std::vector<DdxIntradayPoint> out;
     out.reserve(size_t(rows.size()));
     for (const QStringList &row : rows)
-        if (const std::optional<double> main = numberIn(row.value(1)))
+        if (const std::optional<double> main = FlowNumber(row.value(1)))
             out.push_back({1, *main, QString()});
     return out;
 }
@@ -82,7 +75,7 @@ std::vector<DdxIntradayPoint> FlowOrderPoints(const QList<QStringList> &rows)
         std::optional<double> v[4];
         bool whole = true;
         for (int k = 0; k < 4 && whole; ++k)
-            whole = (v[k] = numberIn(row.value(2 + k))).has_value();
+            whole = (v[k] = FlowNumber(row.value(2 + k))).has_value();
         if (!whole)
             continue;
         for (int k = 0; k < 4; ++k)
@@ -95,16 +88,16 @@ std::vector<DdxHistoryDay> FlowHistoryDays(const QList<QStringList> &rows, int d
 {
     std::vector<DdxHistoryDay> out;
     for (const QStringList &row : rows) {
-        const std::optional<double> main = numberIn(row.value(1));
-        const std::optional<double> close = numberIn(row.value(6));
+        const std::optional<double> main = FlowNumber(row.value(1));
+        const std::optional<double> close = FlowNumber(row.value(6));
         if (!main || !close)
             continue;
         DdxHistoryDay day;
         day.date = QString(row.value(0)).remove(QLatin1Char('-'));
         day.price = *close;
         day.ddx = *main;
-        day.ddy = numberIn(row.value(2)).value_or(0);
-        day.ddz = numberIn(row.value(3)).value_or(0);
+        day.ddy = FlowNumber(row.value(2)).value_or(0);
+        day.ddz = FlowNumber(row.value(3)).value_or(0);
         const auto cell = [&](int i) { return row.value(i).isEmpty() ? QStringLiteral("-") : row.value(i); };
         day.label =
             QStringLiteral(
@@ -132,7 +125,7 @@ std::optional<QString> FlowCardFromRows(const QList<QStringList> &rows, const QS
                                         const QString &name)
 {
     qsizetype last = rows.size() - 1;
-    while (last >= 0 && !numberIn(rows.at(last).value(1)))
+    while (last >= 0 && !FlowNumber(rows.at(last).value(1)))
         --last;
     if (last < 0)
         return std::nullopt;
@@ -140,7 +133,7 @@ std::optional<QString> FlowCardFromRows(const QList<QStringList> &rows, const QS
     double five = 0;
     int counted = 0;
     for (qsizetype i = last; i >= 0 && counted < 5; --i) {
-        if (const std::optional<double> v = numberIn(rows.at(i).value(1))) {
+        if (const std::optional<double> v = FlowNumber(rows.at(i).value(1))) {
             five += *v;
             ++counted;
         }
