@@ -104,6 +104,7 @@ void TestReportPanel::init()
     c.setServiceBase(Service::TencentReports, m_srv->baseUrl());
     c.setServiceBase(Service::TencentFinancePages, m_srv->baseUrl());
     c.setServiceBase(Service::EastmoneySuggest, m_srv->baseUrl());
+    c.setSourceOrder("Reports", {"tencentreports"});
     TarselConfig::install(c);
     m_srv->route(kFollowed, fixtureReply("tencent_reports/jggzzg.js"));
     m_srv->route("/report/get_report_search.php", fixtureReply("tencent_reports/search.js"));
@@ -326,7 +327,7 @@ void TestReportPanel::listsSayWhenWaitingEmptyOrFailed()
     f()->sButton2->click();
     QVERIFY(
         WaitUntil([&] { return f()->ReportsLine->PlainText().startsWith(QStringLiteral("数据源无响应")); }));
-    QCOMPARE(f()->ReportsLine->PlainText(), QStringLiteral("数据源无响应: tencent (HTTP 503)"));
+    QCOMPARE(f()->ReportsLine->PlainText(), QStringLiteral("数据源无响应: tencentreports (HTTP 503)"));
     QCOMPARE(f()->sListView1->topLevelItemCount(), 0);
 }
 
