@@ -2,6 +2,7 @@
 
 #include "http_fetch.h"
 #include "report_living.h"
+#include "report_option_fetch.h"
 #include "report_reader.h"
 #include "report_request.h"
 #include "source_chooser.h"
@@ -67,4 +68,23 @@ void TReportViewThread::Execute()
         if (show)
             show(request, html);
     });
+}
+
+TReportOptionsThread::TReportOptionsThread(QObject *context, QList<int> types, StoreFn store)
+    : FContext(context), FTypes(std::move(types)), FStore(std::move(store))
+{
+}
+
+void TReportOptionsThread::Execute()
+{
+    for (const int type : FTypes) {
+        QList<QPair<QString, QString>> entries;
+        if (Terminated() || !FetchReportOptionEntries(type, &entries, &TerminateFlag()).answered ||
+            entries.isEmpty())
+            continue;
+        RunForTarget(FContext, [store = FStore, type, entries] {
+            if (store)
+                store(type, entries);
+        });
+    }
 }

@@ -6,6 +6,7 @@
 #include "thread_base.h"
 
 #include <QList>
+#include <QPair>
 #include <QPointer>
 
 #include <functional>
@@ -60,4 +61,23 @@ private:
     const qint32 FRequest;
     const ShowFn FShow;
     QString FPage;
+};
+
+// Fetches the institutions' or industries' names and codes from the living report service, for
+// each category of types, and hands every answered one to store(), called on the user-interface
+// thread while context exists. Deletes itself.
+class TReportOptionsThread : public TOneShotThread
+{
+    Q_OBJECT
+public:
+    using StoreFn = std::function<void(int type, const QList<QPair<QString, QString>> &entries)>;
+    TReportOptionsThread(QObject *context, QList<int> types, StoreFn store);
+
+protected:
+    void Execute() override;
+
+private:
+    const QPointer<QObject> FContext;
+    const QList<int> FTypes;
+    const StoreFn FStore;
 };

@@ -201,21 +201,44 @@ void TFrameReport::Init()
     MyWeb->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, true);
     MyWeb->settings()->setAttribute(QWebEngineSettings::PdfViewerEnabled, true);
     FillCategories();
+    FetchMissingCategories();
     sRadioButtonClick();
     sPageControl1Click(kFollowedTag);
+}
+
+void TFrameReport::FetchMissingCategories()
+{
+    // Once stored, the lists are the store's; until then the service's lists are asked for each
+    // time the panel is made.
+    QList<int> missing;
+    for (const int type : {int(kReportInstitutions), int(kReportIndustries)})
+        if (HasStore() && !ReportOptionsFetched(type))
+            missing.append(type);
+    if (missing.isEmpty())
+        return;
+    QPointer<TFrameReport> self(this);
+    StartOneShot<TReportOptionsThread>(this, missing,
+                                       [self](int type, const QList<QPair<QString, QString>> &entries) {
+                                           if (self && StoreReportOptions(type, entries))
+                                               self->FillCategories();
+                                       });
 }
 
 void TFrameReport::FillCategories()
 {
     QComboBox *boxes[] = {sComboBox1, sComboBox2, sComboBox3};
-    for (QComboBox *box : boxes)
-        box->clear();
+    QString chosen[3];
+    for (int i = 0; i < 3; ++i) {
+        chosen[i] = chosenName(boxes[i]);
+        boxes[i]->clear();
+    }
     for (const ReportOption &option : ReadReportOptions())
         if (option.type >= 1 && option.type <= 3)
             boxes[option.type - 1]->addItem(option.name);
-    for (QComboBox *box : boxes) {
-        box->insertItem(0, kAllItem);
-        box->setCurrentIndex(0);
+    for (int i = 0; i < 3; ++i) {
+        boxes[i]->insertItem(0, kAllItem);
+        // A refill keeps the choice when its name is still listed.
+        boxes[i]->setCurrentIndex(qMax(0, chosen[i].isEmpty() ? 0 : boxes[i]->findText(chosen[i])));
     }
 }
 

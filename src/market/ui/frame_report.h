@@ -74,6 +74,7 @@ protected:
 
 private:
     void FillCategories();
+    void FetchMissingCategories();
     void SetupReportList(int cls);
     void StartReportList(const ReportListAsk &ask);
     void AddRows(int shape, int request, const QList<TRowRecord> &rows, const QString &failure = QString(),
