@@ -21,8 +21,8 @@ void checkAddress(const LivingRequest &request, const QString &value)
 {
     const QString host = QStringLiteral("http://127.0.0.1:8");
     QHash<QString, QString> values;
-    for (const char *name :
-         {"code", "date", "date_from", "date_to", "page", "cycle", "secid", "branch", "param", "ms"})
+    for (const char *name : {"code", "date", "date_from", "date_to", "page", "cycle", "secid", "branch",
+                             "param", "ms", "qtype", "size", "org", "industry", "id"})
         values.insert(QString::fromLatin1(name), value);
     QString error;
     const QString address = LivingRequestAddress(request, host, values, &error);
@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(fuzzed.IsEmpty());
     }
     for (const char *name : {"eastmoney.billboard", "eastmoney.margin_stock", "eastmoney.branch_history",
-                             "eastmoney.stock_news"}) {
+                             "eastmoney.stock_news", "eastmoney.reports", "eastmoney.report_page_stock"}) {
         const LivingRequest *q = bundled.Request(QString::fromLatin1(name));
         FUZZ_CHECK(q);
         checkReply(*q, body);

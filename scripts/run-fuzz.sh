@@ -39,8 +39,8 @@ seeds() {
     news_replies) echo "$FIX/playlist $FIX/search $FIX/favorites $FIX/rss" ;;
     market_data) echo "$FIX/netease_data $FIX/ifeng $FIX/10jqka $FIX/hexun $FIX/eastmoney_datacenter" ;;
     market_screens) echo "$FIX/smartstock $FIX/591hx" ;;
-    report_reader) echo "$FIX/tencent_reports" ;;
-    living_reader) echo "$FIX/eastmoney_datacenter $FIX/eastmoney_search" ;;
+    report_reader) echo "$FIX/tencent_reports $FIX/eastmoney_reports" ;;
+    living_reader) echo "$FIX/eastmoney_datacenter $FIX/eastmoney_search $FIX/eastmoney_reports" ;;
     kline_replies) echo "$FIX/eastmoney_kline $FIX/tencent_kline" ;;
     flow_series) echo "$FIX/eastmoney_push2 $FIX/tencent" ;;
     esac

@@ -86,6 +86,8 @@ const QList<SourceKindDefault> kSourceKinds = {
     {"DdxIntraday", "eastmoney,gubit"},
     {"DdxHistory", "eastmoney,gubit"},
     {"DdxCard", "eastmoney,gubit"},
+    // 报告: Eastmoney's report list, then the Part's report service.
+    {"Reports", "eastmoney,tencentreports"},
 };
 
 constexpr const char *kPublicSiteRoot = "http://www.tarsel.net/";

@@ -1,6 +1,8 @@
 #include "report_threads.h"
 
 #include "http_fetch.h"
+#include "report_living.h"
+#include "report_option_fetch.h"
 #include "report_reader.h"
 #include "report_request.h"
 #include "source_chooser.h"
@@ -23,23 +25,24 @@ void RunForTarget(const QPointer<QObject> &target, std::function<void()> fn)
 
 } // namespace
 
-TReportThread::TReportThread(QObject *receiver, qint32 request, const QString &address, int shape)
-    : TThreadBase3(address, shape), FHandle(receiver), FRequest(request)
+TReportThread::TReportThread(QObject *receiver, qint32 request, const ReportListAsk &ask)
+    : TThreadBase3(ask.partAddress, ask.shape), FHandle(receiver), FRequest(request), FAsk(ask)
 {
 }
 
 void TReportThread::Execute()
 {
-    const QString reply = HttpGetText(FCode);
-    QString why = LastFetchFailure();
+    QList<TRowRecord> found;
+    QString source;
+    QList<SourceFailure> failures;
+    const bool answered = FetchReportRows(FAsk, &found, &source, &failures, &TerminateFlag());
     if (Terminated())
         return;
-    if (why.isEmpty() && reply.isEmpty())
-        why = QStringLiteral("空回复");
-    auto rows = std::make_unique<TReportRows>(FRequest, why.isEmpty() ? ParseReportReply(reply, FIndex)
-                                                                      : QList<TRowRecord>());
-    if (!why.isEmpty())
-        rows->Failure = SourceFailuresText({{QStringLiteral("tencent"), why}});
+    auto rows = std::make_unique<TReportRows>(FRequest, answered ? found : QList<TRowRecord>());
+    if (answered)
+        rows->Source = source;
+    else
+        rows->Failure = SourceFailuresText(failures);
     auto record = std::make_shared<std::unique_ptr<TPayload>>(std::move(rows));
     const QPointer<QObject> target = FHandle;
     const int shape = FIndex;
@@ -65,4 +68,23 @@ void TReportViewThread::Execute()
         if (show)
             show(request, html);
     });
+}
+
+TReportOptionsThread::TReportOptionsThread(QObject *context, QList<int> types, StoreFn store)
+    : FContext(context), FTypes(std::move(types)), FStore(std::move(store))
+{
+}
+
+void TReportOptionsThread::Execute()
+{
+    for (const int type : FTypes) {
+        QList<QPair<QString, QString>> entries;
+        if (Terminated() || !FetchReportOptionEntries(type, &entries, &TerminateFlag()).answered ||
+            entries.isEmpty())
+            continue;
+        RunForTarget(FContext, [store = FStore, type, entries] {
+            if (store)
+                store(type, entries);
+        });
+    }
 }

@@ -28,6 +28,23 @@ inline bool PointDataCentreAt(const QString &base)
     return true;
 }
 
+// Points Eastmoney's report list and its report pages at a local server likewise.
+inline bool PointReportsAt(const QString &base)
+{
+    QString note;
+    LivingSources sources = LivingSources::Load(QString(), &note);
+    LivingSources local;
+    const QByteArray service =
+        R"({"hosts":[")" + base.toUtf8() + R"("],"headers":["Referer: https://data.eastmoney.com/"]})";
+    if (!local.Parse(R"({"services":{"EastmoneyReports":)" + service + R"(,"EastmoneyReportPages":)" +
+                         service + "}}",
+                     &note, &sources))
+        return false;
+    sources.MergeFrom(local);
+    LivingSources::Install(sources);
+    return true;
+}
+
 // The bundled sources again.
 inline void UseBundledSources()
 {

@@ -1,4 +1,5 @@
 // The reports panel with its browser pane, fed by the fixture server.
+#include "data_test_support.h"
 #include "edit_ex.h"
 #include "fixture_server.h"
 #include "frame_report.h"
@@ -20,6 +21,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTreeWidget>
+#include <QUrlQuery>
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
@@ -79,6 +81,7 @@ private Q_SLOTS:
     void rowsOfAnEarlierRequestAreDropped();
     void withoutStoreNoRows();
     void listsSayWhenWaitingEmptyOrFailed();
+    void livingListsCategoriesAndPage();
 
 private:
     void open();
@@ -104,6 +107,7 @@ void TestReportPanel::init()
     c.setServiceBase(Service::TencentReports, m_srv->baseUrl());
     c.setServiceBase(Service::TencentFinancePages, m_srv->baseUrl());
     c.setServiceBase(Service::EastmoneySuggest, m_srv->baseUrl());
+    c.setSourceOrder("Reports", {"tencentreports"});
     TarselConfig::install(c);
     m_srv->route(kFollowed, fixtureReply("tencent_reports/jggzzg.js"));
     m_srv->route("/report/get_report_search.php", fixtureReply("tencent_reports/search.js"));
@@ -114,6 +118,8 @@ void TestReportPanel::init()
     m_store = std::make_unique<TempStore>();
     QVERIFY(m_store->dm().ExecuteSql("UPDATE SysOption SET Code=? WHERE [Type]=2 AND [Name]=?",
                                      {"801780", "银行"}));
+    // The living report service, asked for the institutions the store has no codes for: here.
+    QVERIFY(data_test::PointReportsAt(m_srv->baseUrl()));
 }
 
 void TestReportPanel::cleanup()
@@ -122,6 +128,7 @@ void TestReportPanel::cleanup()
     m_frame = nullptr;
     m_srv.reset();
     m_store.reset();
+    data_test::UseBundledSources();
 }
 
 void TestReportPanel::open()
@@ -326,8 +333,65 @@ void TestReportPanel::listsSayWhenWaitingEmptyOrFailed()
     f()->sButton2->click();
     QVERIFY(
         WaitUntil([&] { return f()->ReportsLine->PlainText().startsWith(QStringLiteral("数据源无响应")); }));
-    QCOMPARE(f()->ReportsLine->PlainText(), QStringLiteral("数据源无响应: tencent (HTTP 503)"));
+    QCOMPARE(f()->ReportsLine->PlainText(), QStringLiteral("数据源无响应: tencentreports (HTTP 503)"));
     QCOMPARE(f()->sListView1->topLevelItemCount(), 0);
+}
+
+void TestReportPanel::livingListsCategoriesAndPage()
+{
+    TarselConfig c = TarselConfig::current();
+    c.setSourceOrder("Reports", {"eastmoney", "tencentreports"});
+    c.setMinIntervalMs(QString(), 0);
+    TarselConfig::install(c);
+    QVERIFY(m_store->dm().ExecuteSql("UPDATE SysOption SET Code=NULL WHERE [Type]=2"));
+    // An institution completed by hand is the user's: it stays.
+    QVERIFY(m_store->dm().ExecuteSql("INSERT INTO SysOption ([Type],[Name],Code) VALUES (1,?,?)",
+                                     {"手填证券", "X1"}));
+    m_srv->route("/report/list", fixtureReply("eastmoney_reports/list_stock.json"));
+    m_srv->route("/report/org", fixtureReply("eastmoney_reports/org.json"));
+    m_srv->route("/report/bk", fixtureReply("eastmoney_reports/bk.json"));
+    m_srv->route("/report/zw_stock.jshtml", fixtureReply("eastmoney_reports/page.html"));
+    open();
+
+    // The most-covered stocks from the report list.
+    QVERIFY(WaitUntil([&] { return f()->sListView2->topLevelItemCount() == 2; }));
+    QCOMPARE(column(f()->sListView2, 0), (QStringList{"贵州茅台", "平安银行"}));
+    QCOMPARE(column(f()->sListView2, 2), (QStringList{"2", "1"}));
+
+    // The service's institutions and industries replace the names without codes, with their codes.
+    QVERIFY(WaitUntil([&] {
+        return f()->sComboBox1->findText("西南证券") > 0 && f()->sComboBox2->findText("半导体") > 0;
+    }));
+    QCOMPARE(f()->sComboBox2->count(), 4); // 全部 and the three industries
+    QCOMPARE(f()->sComboBox1->findText("无代码证券"), -1);
+    QVERIFY(f()->sComboBox1->findText("手填证券") > 0);
+    QCOMPARE(f()->sComboBox1->count(), 4); // 全部, the hand-made one and the service's two
+    QCOMPARE(
+        m_store->dm().GetFieldValue("SELECT Code FROM SysOption WHERE [Type]=1 AND [Name]=?", {"西南证券"}),
+        "80000031");
+    QCOMPARE(
+        m_store->dm().GetFieldValue("SELECT Code FROM SysOption WHERE [Type]=2 AND [Name]=?", {"半导体"}),
+        "1036");
+    QCOMPARE(m_store->dm().GetFieldValue("SELECT count(*) FROM SysOption WHERE [Type]=3"), "2");
+
+    // A search by institution filters by its code.
+    f()->sComboBox1->setCurrentIndex(f()->sComboBox1->findText("西南证券"));
+    m_srv->clearRequests();
+    f()->sButton1->click();
+    QVERIFY(WaitUntil([&] { return f()->sListView1->topLevelItemCount() == 3; }));
+    QCOMPARE(m_srv->requests().size(), 1);
+    const QUrlQuery query(QUrl::fromEncoded("http://h" + m_srv->requests().at(0).target).query());
+    QCOMPARE(query.queryItemValue("orgCode"), "80000031");
+    QCOMPARE(query.queryItemValue("qType"), "0");
+
+    // A report opens its page in the pane. (The engine drops an https Referer on the way to this
+    // plain-http server, so the header itself is checked where the address is made.)
+    clickRow(f()->sListView1, 0);
+    QVERIFY(WaitUntil([&] { return bodyText(f()->MyWeb).contains("研报正文"); }));
+    const QList<RecordedRequest> asked = m_srv->requests();
+    QVERIFY(std::any_of(asked.begin(), asked.end(), [](const RecordedRequest &r) {
+        return r.target == "/report/zw_stock.jshtml?infocode=AP202608211828244348";
+    }));
 }
 
 QTEST_MAIN(TestReportPanel)

@@ -78,6 +78,8 @@ void TestReportThreads::init()
     TarselConfig c;
     c.setServiceBase(Service::TencentReports, m_srv->baseUrl());
     c.setServiceBase(Service::TencentFinancePages, m_srv->baseUrl());
+    // The Part's service alone: its requests go out as they always did.
+    c.setSourceOrder("Reports", {"tencentreports"});
     TarselConfig::install(c);
     m_sink.got.clear();
 }
@@ -90,8 +92,7 @@ void TestReportThreads::cleanup()
 void TestReportThreads::listRequestPostsRowsAtOnce()
 {
     m_srv->route(kFollowed, fixtureReply("tencent_reports/jggzzg.js"));
-    const ReportTabRequest tab = ReportTabRequestFor(7);
-    runWorker<TReportThread>(&m_sink, 12, tab.address, tab.shape);
+    runWorker<TReportThread>(&m_sink, 12, ReportTabAsk(7));
     QCOMPARE(m_srv->requests().size(), 1);
     QCOMPARE(m_srv->requests().at(0).target, kFollowed);
     QCOMPARE(m_sink.got, (QStringList{"4 #12 浦发银行|600000", "4 #12 平安银行|000001"}));
@@ -102,9 +103,9 @@ void TestReportThreads::failedOrStrangeAnswerPostsNoRows_data()
     // The list says why it stays empty: the failure, or nothing for an answer without rows.
     QTest::addColumn<FixtureReply>("reply");
     QTest::addColumn<QString>("failure");
-    QTest::newRow("empty body") << FixtureReply{} << "数据源无响应: tencent (空回复)";
+    QTest::newRow("empty body") << FixtureReply{} << "数据源无响应: tencentreports (空回复)";
     QTest::newRow("error page") << FixtureReply{.status = 500, .body = "<html>error</html>"}
-                                << "数据源无响应: tencent (HTTP 500)";
+                                << "数据源无响应: tencentreports (HTTP 500)";
     QTest::newRow("report not an array") << fixtureReply("tencent_reports/wrong_shape.js") << "";
     QTest::newRow("reset connection") << FixtureReply{.reset = true} << "RESET";
 }
@@ -114,11 +115,11 @@ void TestReportThreads::failedOrStrangeAnswerPostsNoRows()
     QFETCH(FixtureReply, reply);
     QFETCH(QString, failure);
     m_srv->route("/report/get_report_search.php", reply);
-    runWorker<TReportThread>(&m_sink, 1, ReportTabRequestFor(1).address, 1);
+    runWorker<TReportThread>(&m_sink, 1, ReportTabAsk(1));
     QCOMPARE(m_srv->requests().size(), 1);
     QCOMPARE(m_sink.got.size(), 1);
     if (failure == QLatin1String("RESET"))
-        QVERIFY(m_sink.got.at(0).startsWith(QStringLiteral("1 #1 none|数据源无响应: tencent (")));
+        QVERIFY(m_sink.got.at(0).startsWith(QStringLiteral("1 #1 none|数据源无响应: tencentreports (")));
     else
         QCOMPARE(m_sink.got.at(0), QStringLiteral("1 #1 none|") + failure);
 }
@@ -127,7 +128,7 @@ void TestReportThreads::goneReceiverGetsNothing()
 {
     m_srv->route(kFollowed, FixtureReply{.body = fixtureBytes("tencent_reports/jggzzg.js"), .delayMs = 200});
     auto *receiver = new Sink;
-    QPointer<TReportThread> w = StartOneShot<TReportThread>(receiver, 1, ReportTabRequestFor(7).address, 4);
+    QPointer<TReportThread> w = StartOneShot<TReportThread>(receiver, 1, ReportTabAsk(7));
     delete receiver;
     // A new receiver, likely at the freed address: a post meant for the old one must not reach it.
     auto next = std::make_unique<Sink>();
@@ -135,7 +136,7 @@ void TestReportThreads::goneReceiverGetsNothing()
     QCoreApplication::processEvents(); // nothing reaches the deleted receiver
     QCOMPARE(next->got, QStringList());
     // The same answer to a receiver that stays brings rows.
-    runWorker<TReportThread>(next.get(), 1, ReportTabRequestFor(7).address, 4);
+    runWorker<TReportThread>(next.get(), 1, ReportTabAsk(7));
     QVERIFY(!next->got.isEmpty());
 }
 

@@ -9,6 +9,7 @@
 #include "messages.h"
 #include "records.h"
 #include "report_options.h"
+#include "report_reader.h"
 #include "report_request.h"
 #include "report_threads.h"
 #include "source_failure_line.h"
@@ -27,6 +28,8 @@
 #include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTreeWidget>
+#include <QWebEngineHttpRequest>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include <functional>
@@ -194,22 +197,48 @@ void TFrameReport::Init()
         pane->setScrollBarsShown(true);
         pane->setFrameShape(QFrame::NoFrame);
     }
+    // The living service's reports are pages that hold a PDF.
+    MyWeb->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, true);
+    MyWeb->settings()->setAttribute(QWebEngineSettings::PdfViewerEnabled, true);
     FillCategories();
+    FetchMissingCategories();
     sRadioButtonClick();
     sPageControl1Click(kFollowedTag);
+}
+
+void TFrameReport::FetchMissingCategories()
+{
+    // Once stored, the lists are the store's; until then the service's lists are asked for each
+    // time the panel is made.
+    QList<int> missing;
+    for (const int type : {int(kReportInstitutions), int(kReportIndustries)})
+        if (HasStore() && !ReportOptionsFetched(type))
+            missing.append(type);
+    if (missing.isEmpty())
+        return;
+    QPointer<TFrameReport> self(this);
+    StartOneShot<TReportOptionsThread>(this, missing,
+                                       [self](int type, const QList<QPair<QString, QString>> &entries) {
+                                           if (self && StoreReportOptions(type, entries))
+                                               self->FillCategories();
+                                       });
 }
 
 void TFrameReport::FillCategories()
 {
     QComboBox *boxes[] = {sComboBox1, sComboBox2, sComboBox3};
-    for (QComboBox *box : boxes)
-        box->clear();
+    QString chosen[3];
+    for (int i = 0; i < 3; ++i) {
+        chosen[i] = chosenName(boxes[i]);
+        boxes[i]->clear();
+    }
     for (const ReportOption &option : ReadReportOptions())
         if (option.type >= 1 && option.type <= 3)
             boxes[option.type - 1]->addItem(option.name);
-    for (QComboBox *box : boxes) {
-        box->insertItem(0, kAllItem);
-        box->setCurrentIndex(0);
+    for (int i = 0; i < 3; ++i) {
+        boxes[i]->insertItem(0, kAllItem);
+        // A refill keeps the choice when its name is still listed.
+        boxes[i]->setCurrentIndex(qMax(0, chosen[i].isEmpty() ? 0 : boxes[i]->findText(chosen[i])));
     }
 }
 
@@ -238,15 +267,17 @@ int TFrameReport::AvailableWidth() const
     return parentWidget() ? qMax(width(), parentWidget()->width()) : width();
 }
 
-void TFrameReport::StartReportList(const QString &address, int shape)
+void TFrameReport::StartReportList(const ReportListAsk &ask)
 {
     ReportsLine->ShowLoading();
-    StartOneShot<TReportThread>(this, ++m_reportRequest, address, shape);
+    m_reportAsk = ask;
+    m_reportSource.clear();
+    StartOneShot<TReportThread>(this, ++m_reportRequest, ask);
 }
 
 void TFrameReport::sButton1Click(int tag)
 {
-    QString address;
+    ReportListAsk ask;
     if (tag == 1) {
         ReportSearchChoice choice;
         choice.kind = sRadioButton2->isChecked()   ? ReportSearchChoice::Industry
@@ -257,23 +288,24 @@ void TFrameReport::sButton1Click(int tag)
         choice.otherType = chosenName(sComboBox3);
         choice.institution = chosenName(sComboBox1);
         choice.analyst = sEdit3->text();
-        address = ReportStructuredAddress(choice, ReportOptionCode);
+        ask = ReportStructuredAsk(choice, ReportOptionCode);
     } else {
         if (sEdit1->text().isEmpty()) {
             QMessageBox::information(this, QStringLiteral("提示"), QStringLiteral("请输入要查找的关键字!"));
             return;
         }
-        address = ReportKeywordAddress(sEdit1->text());
+        ask = ReportKeywordAsk(sEdit1->text());
     }
     sListView2->hide();
     SetupReportList(kReportListClass);
     LayoutLists();
-    StartReportList(address, kReportShapeReports);
+    StartReportList(ask);
 }
 
 void TFrameReport::sPageControl1Click(int tag)
 {
     const ReportTabRequest request = ReportTabRequestFor(tag);
+    const ReportListAsk ask = ReportTabAsk(tag);
     if (request.address.isEmpty())
         return;
     SetupReportList(request.layoutClass);
@@ -285,10 +317,10 @@ void TFrameReport::sPageControl1Click(int tag)
         ++m_reportRequest; // rows still coming for the report list are stale now
         ReportsLine->Clear();
         StocksLine->ShowLoading();
-        StartOneShot<TReportThread>(this, ++m_stockRequest, request.address, request.shape);
+        StartOneShot<TReportThread>(this, ++m_stockRequest, ask);
     } else {
         sListView2->hide();
-        StartReportList(request.address, request.shape);
+        StartReportList(ask);
     }
     LayoutLists();
 }
@@ -300,6 +332,10 @@ void TFrameReport::sListView1Click(QTreeWidgetItem *item)
     const QString id = item->data(0, Qt::UserRole).toString();
     if (id.isEmpty())
         return;
+    if (m_reportSource == QLatin1String("eastmoney")) {
+        ShowLivingReport(id);
+        return;
+    }
     ShowHtml(MyWeb, kWaitText);
     QPointer<TFrameReport> self(this);
     StartOneShot<TReportViewThread>(this, ++m_viewRequest, id, [self](qint32 request, const QString &html) {
@@ -314,7 +350,27 @@ void TFrameReport::sListView2Click(QTreeWidgetItem *item)
         return;
     const QString code = item->data(0, Qt::UserRole).toString();
     sListView1->clear();
-    StartReportList(ReportStockAddress(code), kReportShapeReports);
+    StartReportList(ReportStockAsk(code));
+}
+
+void TFrameReport::ShowLivingReport(const QString &infoCode)
+{
+    ++m_viewRequest; // a page of the Part's service still coming is stale now
+    QStringList headers;
+    const QString address = LivingReportPageAddress(
+        LivingReportPageRequest(m_reportAsk.shape, m_reportAsk.livingKind), infoCode, &headers);
+    if (address.isEmpty()) {
+        ShowHtml(MyWeb, ReportFailureHtml(QStringLiteral("无法查询")));
+        return;
+    }
+    // The page is loaded with the service's headers: it refuses requests without its Referer.
+    QWebEngineHttpRequest request{QUrl(address)};
+    for (const QString &line : headers) {
+        const qsizetype colon = line.indexOf(QLatin1Char(':'));
+        if (colon > 0)
+            request.setHeader(line.left(colon).trimmed().toLatin1(), line.mid(colon + 1).trimmed().toUtf8());
+    }
+    MyWeb->load(request);
 }
 
 void TFrameReport::ShowReport(int request, const QString &html)
@@ -329,15 +385,18 @@ bool TFrameReport::event(QEvent *e)
         return QWidget::event(e);
     const auto *m = static_cast<TMessageEvent *>(e);
     if (const auto *rows = m->Record<TReportRows>())
-        AddRows(m->WParam, rows->Request, rows->Rows, rows->Failure);
+        AddRows(m->WParam, rows->Request, rows->Rows, rows->Failure, rows->Source);
     return true;
 }
 
-void TFrameReport::AddRows(int shape, int request, const QList<TRowRecord> &rows, const QString &failure)
+void TFrameReport::AddRows(int shape, int request, const QList<TRowRecord> &rows, const QString &failure,
+                           const QString &source)
 {
     const bool stocks = shape == kReportShapeStocks;
     if (request != (stocks ? m_stockRequest : m_reportRequest))
         return;
+    if (!stocks)
+        m_reportSource = source;
     QTreeWidget *list = stocks ? sListView2 : sListView1;
     TSourceFailureLine *line = stocks ? StocksLine : ReportsLine;
     if (!failure.isEmpty())

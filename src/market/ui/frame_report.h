@@ -1,5 +1,7 @@
 #pragma once
 
+#include "report_living.h"
+
 #include <QList>
 #include <QWidget>
 
@@ -72,16 +74,21 @@ protected:
 
 private:
     void FillCategories();
+    void FetchMissingCategories();
     void SetupReportList(int cls);
-    void StartReportList(const QString &address, int shape);
-    void AddRows(int shape, int request, const QList<TRowRecord> &rows, const QString &failure = QString());
+    void StartReportList(const ReportListAsk &ask);
+    void AddRows(int shape, int request, const QList<TRowRecord> &rows, const QString &failure = QString(),
+                 const QString &source = QString());
+    void ShowLivingReport(const QString &infoCode);
     void ShowReport(int request, const QString &html);
     bool HasStore() const;
     int AvailableWidth() const;
 
-    int m_reportRequest = 0; // the report list's latest request
-    int m_stockRequest = 0;  // the stock list's latest request
-    int m_viewRequest = 0;   // the browser's latest report
+    int m_reportRequest = 0;   // the report list's latest request
+    int m_stockRequest = 0;    // the stock list's latest request
+    int m_viewRequest = 0;     // the browser's latest report
+    ReportListAsk m_reportAsk; // what the report list shows
+    QString m_reportSource;    // the source its rows came from
 };
 
 // The one reports panel; null until its tab has been shown.
