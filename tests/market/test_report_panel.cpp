@@ -379,8 +379,14 @@ void TestReportPanel::livingListsCategoriesAndPage()
     m_srv->clearRequests();
     f()->sButton1->click();
     QVERIFY(WaitUntil([&] { return f()->sListView1->topLevelItemCount() == 3; }));
-    QCOMPARE(m_srv->requests().size(), 1);
-    const QUrlQuery query(QUrl::fromEncoded("http://h" + m_srv->requests().at(0).target).query());
+    // Only the search's own request carries the institution (pages of the opening lists may still
+    // be on their way).
+    QList<RecordedRequest> searches;
+    for (const RecordedRequest &r : m_srv->requests())
+        if (r.target.contains("orgCode=8"))
+            searches.append(r);
+    QCOMPARE(searches.size(), 1);
+    const QUrlQuery query(QUrl::fromEncoded("http://h" + searches.at(0).target).query());
     QCOMPARE(query.queryItemValue("orgCode"), "80000031");
     QCOMPARE(query.queryItemValue("qType"), "0");
 
