@@ -72,13 +72,9 @@ bool FetchHotMoneySeatLines(int side, int days, const QString &code, const Lines
     return AskKindSources(
         QStringLiteral("Seats"),
         [&] {
-            QHash<QString, QString> values = LastDaysRange(days);
-            QString request = side == 1 ? QStringLiteral("eastmoney.hotmoney_buy")
-                                        : QStringLiteral("eastmoney.hotmoney_sell");
-            if (!code.isEmpty()) {
-                request += QStringLiteral("_stock");
-                values.insert(QStringLiteral("code"), code);
-            }
+            QHash<QString, QString> values;
+            const QString request =
+                SeatLivingRequest(QStringLiteral("eastmoney.hotmoney"), side, days, code, &values);
             // A stock and day may span two pages: the sums are made once all have come.
             QList<QStringList> rows;
             const SourceAnswer got = FetchLivingRows(

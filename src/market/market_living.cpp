@@ -188,6 +188,18 @@ QHash<QString, QString> LastDaysRange(int days)
             {QStringLiteral("date_to"), today.toString(Qt::ISODate)}};
 }
 
+QString SeatLivingRequest(const QString &group, int side, int days, const QString &code,
+                          QHash<QString, QString> *values)
+{
+    *values = LastDaysRange(days);
+    QString request = group + (side == 1 ? QStringLiteral("_buy") : QStringLiteral("_sell"));
+    if (!code.isEmpty()) {
+        request += QStringLiteral("_stock");
+        values->insert(QStringLiteral("code"), code);
+    }
+    return request;
+}
+
 bool FetchInstitutionSeatLines(int side, int days, const LinesBatch &batch, const std::atomic<bool> *stop,
                                QList<SourceFailure> *failures, const QString &code)
 {
@@ -195,13 +207,9 @@ bool FetchInstitutionSeatLines(int side, int days, const LinesBatch &batch, cons
     return askKind(
         QStringLiteral("Seats"),
         [&] {
-            QHash<QString, QString> values = LastDaysRange(days);
-            QString request = side == 1 ? QStringLiteral("eastmoney.institutions_buy")
-                                        : QStringLiteral("eastmoney.institutions_sell");
-            if (!code.isEmpty()) {
-                request += QStringLiteral("_stock");
-                values.insert(QStringLiteral("code"), code);
-            }
+            QHash<QString, QString> values;
+            const QString request =
+                SeatLivingRequest(QStringLiteral("eastmoney.institutions"), side, days, code, &values);
             const QString label = SeatGroupLabel(group);
             return FetchLivingLines(
                 request, values,

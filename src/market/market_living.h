@@ -61,8 +61,12 @@ bool FetchStockMarginLines(const QString &code, const LinesBatch &batch, const s
 // a calendar week has five of them.
 QHash<QString, QString> LastDaysRange(int days);
 
-// The institutions' seats of the last days on one side (1 buy, 2 sell) from the Seats sources;
-// the living source has them for institutions only, the hot-money group stays on the Part's source.
+// The living request of a seat group ("eastmoney.institutions" or "eastmoney.hotmoney") on one
+// side (1 buy, 2 sell) over the last days, with its values; with a code, that stock's alone.
+QString SeatLivingRequest(const QString &group, int side, int days, const QString &code,
+                          QHash<QString, QString> *values);
+
+// The institutions' seats of the last days on one side (1 buy, 2 sell) from the Seats sources.
 // Each line ends with the group's label, as the Part's lines do.
 // With a code, only that stock's (the living source is then asked for that stock alone).
 bool FetchInstitutionSeatLines(int side, int days, const LinesBatch &batch, const std::atomic<bool> *stop,

@@ -109,11 +109,8 @@ std::optional<QString> BuildDDXCard(const QString &marketCode, const QString &pr
         chooser,
         [&](const QString &source) -> SourceAnswer {
             if (source == QLatin1String("eastmoney")) {
-                const QString secid = FlowSecid(marketCode);
-                if (secid.isEmpty())
-                    return {false, QStringLiteral("无此代码")};
-                const LivingReply reply = FetchLiving(QStringLiteral("eastmoney.stock_flow_day"),
-                                                      {{QStringLiteral("secid"), secid}});
+                const LivingReply reply =
+                    FetchStockFlow(QStringLiteral("eastmoney.stock_flow_day"), marketCode);
                 if (reply.status == LivingStatus::Failed)
                     return {false, reply.why};
                 card = reply.status == LivingStatus::Rows ? FlowCardFromRows(reply.rows, marketCode, name)

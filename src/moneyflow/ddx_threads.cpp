@@ -174,14 +174,10 @@ void TDDXDataThread::Execute()
 
 SourceAnswer TDDXDataThread::ExecuteLiving()
 {
-    const QString secid = FlowSecid(FText);
-    if (secid.isEmpty())
-        return {false, QStringLiteral("无此代码")};
-    const QHash<QString, QString> values{{QStringLiteral("secid"), secid}};
-    const LivingReply flow = FetchLiving(QStringLiteral("eastmoney.stock_flow_minute"), values);
+    const LivingReply flow = FetchStockFlow(QStringLiteral("eastmoney.stock_flow_minute"), FText);
     if (flow.status == LivingStatus::Failed)
         return {false, flow.why};
-    const LivingReply prices = FetchLiving(QStringLiteral("eastmoney.trends"), values);
+    const LivingReply prices = FetchStockFlow(QStringLiteral("eastmoney.trends"), FText);
     if (Terminated())
         return {true, QString()};
     PostToPanel(m_panel, WM_DDX_STOCK, 6, std::make_unique<TDDXRankText>(m_request, FlowIntradayNames()));
@@ -234,11 +230,7 @@ void TDDXStockDataThread::Execute()
         chooser,
         [&](const QString &source) -> SourceAnswer {
             if (source == QLatin1String("eastmoney")) {
-                const QString secid = FlowSecid(FText);
-                if (secid.isEmpty())
-                    return {false, QStringLiteral("无此代码")};
-                const LivingReply reply = FetchLiving(QStringLiteral("eastmoney.stock_flow_day"),
-                                                      {{QStringLiteral("secid"), secid}});
+                const LivingReply reply = FetchStockFlow(QStringLiteral("eastmoney.stock_flow_day"), FText);
                 if (reply.status == LivingStatus::Failed)
                     return {false, reply.why};
                 FNames = FlowHistoryNames();

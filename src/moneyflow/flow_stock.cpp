@@ -1,6 +1,7 @@
 #include "flow_stock.h"
 
 #include "flow_series.h"
+#include "living_fetch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +35,18 @@ QString FlowSecid(const QString &marketCode)
     if (market == QLatin1String("SZ"))
         return QStringLiteral("0.") + code;
     return QString();
+}
+
+LivingReply FetchStockFlow(const QString &requestName, const QString &marketCode)
+{
+    const QString secid = FlowSecid(marketCode);
+    if (secid.isEmpty()) {
+        LivingReply none;
+        none.status = LivingStatus::Failed;
+        none.why = QStringLiteral("无此代码");
+        return none;
+    }
+    return FetchLiving(requestName, {{QStringLiteral("secid"), secid}});
 }
 
 QString FlowIntradayNames()

@@ -2,6 +2,7 @@
 
 #include "ddx_history_reader.h"
 #include "ddx_intraday_reader.h"
+#include "living_reader.h"
 
 #include <QList>
 #include <QString>
@@ -15,6 +16,10 @@
 
 // The service's id of a stock: "SH600000" -> "1.600000", "SZ000001" -> "0.000001"; "" otherwise.
 QString FlowSecid(const QString &marketCode);
+
+// A living request of one stock ({secid} from its code); Failed ("无此代码") for a code the
+// service has no id for. Workers only.
+LivingReply FetchStockFlow(const QString &requestName, const QString &marketCode);
 
 // The series names the pages show for the living rows and for the Part's, "|"-joined: price, the
 // intraday line, the four order lines.
