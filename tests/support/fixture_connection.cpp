@@ -142,8 +142,10 @@ void FixtureConnection::onReadyRead()
         break;
     }
     m_answered = true;
-    m_state->record(m_parser.request());
+    // The reply is chosen before the request is seen: a test that changes a route once it sees
+    // the request changes the next reply, never this one.
     const FixtureReply reply = m_state->replyFor(m_parser.request());
+    m_state->record(m_parser.request());
     if (reply.delayMs > 0)
         QTimer::singleShot(reply.delayMs, this, [this, reply] { answer(reply); });
     else
