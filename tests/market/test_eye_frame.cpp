@@ -97,6 +97,8 @@ void TestEyeFrame::init()
     TarselConfig c;
     c.setServiceBase(Service::TencentSmartstock, m_srv->baseUrl());
     c.setServiceBase(Service::Hx591, m_srv->baseUrl());
+    // The smartstock service alone: the screens worked out from living data are tested apart.
+    c.setSourceOrder(QStringLiteral("Screens"), {QStringLiteral("tencent")});
     TarselConfig::install(c);
     for (int n = 1; n <= 9; ++n)
         m_srv->route(target(n, firstItems()).toUtf8(),
