@@ -5,7 +5,6 @@
 #include "eye_reader.h"
 #include "fetch_target.h"
 #include "http_fetch.h"
-#include "market_living.h"
 #include "messages.h"
 #include "records.h"
 #include "source_chooser.h"
@@ -54,8 +53,15 @@ void TEyeThread::Execute()
     QList<SourceFailure> failures;
     bool answered = false;
     if (EyeScreenIsLiving(FIndex)) {
-        answered = AskKindSources(
-            QStringLiteral("Screens"), [&] { return FetchLivingEyeRows(FIndex, m_choices, &rows); }, part,
+        // Always in the configured order: one screen's fall-back must not send the others, whose
+        // living data may be whole, to the original service first.
+        SourceChooser chooser(TarselConfig::current().sourceOrder(QStringLiteral("Screens")));
+        answered = AskSources(
+            chooser,
+            [&](const QString &source) {
+                return source == QLatin1String("eastmoney") ? FetchLivingEyeRows(FIndex, m_choices, &rows)
+                                                            : part(source);
+            },
             &failures);
     } else {
         const SourceAnswer got = part(QString());
