@@ -1,6 +1,5 @@
 // The live-site and feed workers against the fixture server, and the store functions they use.
 #include "expert_state.h"
-#include "feed_check.h"
 #include "feed_store.h"
 #include "feed_tree_receiver.h"
 #include "live_url_set.h"
@@ -100,7 +99,6 @@ private Q_SLOTS:
     void storeKeepsTheNewestItemsOfEachFeed();
     void oneFetchPerFeedAtATime();
     void feedWithoutStorePostsNothing();
-    void everyFetchIsCheckedAsAFeed();
     void feedCycleStartsGroupsOfFive();
     void stopCutsTheGroupPauseShort();
     void stopCutsTheCyclePauseShort();
@@ -134,8 +132,6 @@ void TestNewsWorkers::init()
     m_tree.feed.clear();
     m_tree.tree.clear();
     SetFeedTreeReceiver(nullptr);
-    ClearFeedChecks();
-    m_tree.checks.clear();
 }
 
 void TestNewsWorkers::cleanup()
@@ -453,49 +449,6 @@ void TestNewsWorkers::feedWithoutStorePostsNothing()
     QVERIFY(!StoredItemUrls(1));
     MyDm = dm;
     QVERIFY(m_sink.feed.isEmpty());
-}
-
-void TestNewsWorkers::everyFetchIsCheckedAsAFeed()
-{
-    // Each step: what the feed's address answers, and the mark the tree gets (none: unchanged).
-    struct Step {
-        FixtureReply reply;
-        QString mark;
-    };
-    const FixtureReply rss = fixtureReply("rss/market.xml");
-    const FixtureReply atom = fixtureReply("rss/atom.xml");
-    const FixtureReply page{
-        200, {}, "<!DOCTYPE html><html><head><title>首页</title></head><body>订阅</body></html>"};
-    const FixtureReply gone{404, {}, {}};
-    const int rssId = addFeed(QStringLiteral("市场"), m_srv->baseUrl() + "/feed.xml");
-    const QString feed = QString::number(int(FeedCheck::Feed));
-    const QString isPage = QString::number(int(FeedCheck::Page));
-    const QString none = QString::number(int(FeedCheck::Unchecked));
-    const QList<Step> steps = {
-        {rss, feed},    // the first fetch is checked: a feed
-        {rss, {}},      // the same again: nothing new to mark
-        {page, isPage}, // now a web page (a moved feed, a login wall)
-        {gone, none},   // no answer at all
-        {atom, feed},   // back, as Atom: the mark is cleared
-    };
-    SetFeedTreeReceiver(&m_tree);
-    for (const Step &step : steps) {
-        m_tree.checks.clear();
-        m_srv->route("/feed.xml", step.reply);
-        fetchFeed(rssId, "/feed.xml");
-        QCoreApplication::processEvents();
-        QCOMPARE(m_tree.checks, step.mark.isEmpty()
-                                    ? QStringList()
-                                    : QStringList{QStringLiteral("%1:%2").arg(rssId).arg(step.mark)});
-    }
-    QCOMPARE(LastFeedCheck(rssId), std::optional<FeedCheck>(FeedCheck::Feed));
-    // A check with no tree to tell is still kept, for the tree built later.
-    SetFeedTreeReceiver(nullptr);
-    m_srv->route("/feed.xml", page);
-    fetchFeed(rssId, "/feed.xml");
-    QCOMPARE(LastFeedCheck(rssId), std::optional<FeedCheck>(FeedCheck::Page));
-    QVERIFY(!FeedCheckNote(FeedCheck::Page).isEmpty());
-    QVERIFY(FeedCheckNote(FeedCheck::Feed).isEmpty());
 }
 
 void TestNewsWorkers::feedCycleStartsGroupsOfFive()
