@@ -88,6 +88,8 @@ const QList<SourceKindDefault> kSourceKinds = {
     {"DdxCard", "eastmoney,gubit"},
     // 报告: Eastmoney's report list, then the Part's report service.
     {"Reports", "eastmoney,tencentreports"},
+    // 选股: the screens worked out from the market snapshot and the seats, then smartstock's.
+    {"Screens", "eastmoney,tencent"},
 };
 
 constexpr const char *kPublicSiteRoot = "http://www.tarsel.net/";

@@ -1,6 +1,7 @@
 #include "eye_thread.h"
 
 #include "config.h"
+#include "eye_living.h"
 #include "eye_reader.h"
 #include "fetch_target.h"
 #include "http_fetch.h"
@@ -29,31 +30,56 @@ void postToPanel(const QPointer<QObject> &panel, int wParam, std::unique_ptr<TPa
 
 } // namespace
 
-TEyeThread::TEyeThread(QObject *panel, const QString &address, int screen, qint32 run)
-    : TThreadBase3(address, screen), m_panel(panel), m_run(run)
+TEyeThread::TEyeThread(QObject *panel, const QString &address, int screen, qint32 run,
+                       const EyeChoices &choices)
+    : TThreadBase3(address, screen), m_panel(panel), m_run(run), m_choices(choices)
 {
 }
 
 void TEyeThread::Execute()
 {
-    const QString body = HttpGetText(FCode);
-    const QString why = LastFetchFailure();
+    QList<EyeRow> rows;
+    const auto part = [this, &rows](const QString &) {
+        const QString body = HttpGetText(FCode);
+        const QString why = LastFetchFailure();
+        bool answered = false;
+        if (!body.isEmpty())
+            rows = ReadEyeAnswer(FIndex, body, StockNames(), &answered);
+        return SourceAnswer{answered, answered         ? QString()
+                                      : !why.isEmpty() ? why
+                                      : body.isEmpty() ? QStringLiteral("空回复")
+                                                       : QStringLiteral("回复无法识别")};
+    };
+    QList<SourceFailure> failures;
+    bool answered = false;
+    if (EyeScreenIsLiving(FIndex)) {
+        // Always in the configured order: one screen's fall-back must not send the others, whose
+        // living data may be whole, to the original service first.
+        SourceChooser chooser(TarselConfig::current().sourceOrder(QStringLiteral("Screens")));
+        answered = AskSources(
+            chooser,
+            [&](const QString &source) {
+                return source == QLatin1String("eastmoney") ? FetchLivingEyeRows(FIndex, m_choices, &rows)
+                                                            : part(source);
+            },
+            &failures);
+    } else {
+        const SourceAnswer got = part(QString());
+        answered = got.answered;
+        if (!answered)
+            failures.append({FetchSlotOf(FCode) == int(Service::Hx591) ? QStringLiteral("591hx")
+                                                                       : QStringLiteral("tencent"),
+                             got.why});
+    }
     if (Terminated())
         return;
-    bool answered = false;
-    const QList<EyeRow> rows =
-        body.isEmpty() ? QList<EyeRow>() : ReadEyeAnswer(FIndex, body, StockNames(), &answered);
     if (!answered) {
         // A failed fetch leaves the rows the screen has; the panel says why.
         auto done = std::make_unique<TEyeAnswer>();
         done->Screen = FIndex;
         done->Run = m_run;
         done->Done = true;
-        done->Failure = SourceFailuresText(
-            {{FetchSlotOf(FCode) == int(Service::Hx591) ? QStringLiteral("591hx") : QStringLiteral("tencent"),
-              !why.isEmpty()   ? why
-              : body.isEmpty() ? QStringLiteral("空回复")
-                               : QStringLiteral("回复无法识别")}});
+        done->Failure = SourceFailuresText(failures);
         postToPanel(m_panel, 0, std::move(done));
         return;
     }

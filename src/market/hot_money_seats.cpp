@@ -9,13 +9,6 @@ namespace
 
 enum Cell { Date, Code, Name, Close, Buy, Sell, Net, Change, Branch, CellCount };
 
-bool isHotMoney(const QString &branch)
-{
-    const QString name = branch.trimmed();
-    return !name.isEmpty() && name != QStringLiteral("机构专用") &&
-           !name.endsWith(QStringLiteral("股通专用"));
-}
-
 QString wan(double yuan)
 {
     return QString::number(yuan / 10000, 'f', 2);
@@ -28,12 +21,20 @@ struct Group {
 
 } // namespace
 
+bool IsHotMoneyBranch(const QString &branch)
+{
+    const QString name = branch.trimmed();
+    return !name.isEmpty() && name != QStringLiteral("机构专用") &&
+           !name.endsWith(QStringLiteral("股通专用"));
+}
+
 QStringList HotMoneySeatLines(const QList<QStringList> &rows)
 {
     QList<Group> groups;
     QHash<QString, qsizetype> at; // "date code" -> index in groups
     for (const QStringList &row : rows) {
-        if (row.size() < CellCount || row[Date].isEmpty() || row[Code].isEmpty() || !isHotMoney(row[Branch]))
+        if (row.size() < CellCount || row[Date].isEmpty() || row[Code].isEmpty() ||
+            !IsHotMoneyBranch(row[Branch]))
             continue;
         bool okBuy = false, okSell = false, okNet = false;
         const double buy = row[Buy].isEmpty() ? (okBuy = true, 0.0) : row[Buy].toDouble(&okBuy);

@@ -11,6 +11,9 @@
 // The hot-money group of the seat lists (敢死队) from the data centre's seat details: every named
 // branch that was among a listed stock's top seats, its amounts summed per stock and day.
 
+// A named branch: not the institutions' seat (机构专用) nor a connect programme's (…股通专用).
+bool IsHotMoneyBranch(const QString &branch);
+
 // Lines "date,code,name,close,buy,sell,net,change,敢死队" (amounts in 万) from seat-detail rows of
 // the cells date, code, name, close, buy, sell, net (yuan), change and branch name, in the order
 // each stock and day first appears. Institutions' seats (机构专用) and the connect programmes'

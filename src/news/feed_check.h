@@ -1,8 +1,11 @@
 #pragma once
 
+#include "messages.h"
 #include "thread_base.h"
 
 #include <QString>
+
+#include <optional>
 
 // Whether a fetched body is a feed: it has a non-blank "<channel>" section, or else a
 // "<document>" section, or else an Atom "<feed>" with entries.
@@ -14,6 +17,9 @@ enum class FeedCheck : int {
     Page,
     Unchecked, // nothing came back (no server, no connection, an empty reply)
 };
+// What a fetched body is: nothing (Unchecked), a feed, or a page.
+FeedCheck CheckFeedBody(const QString &body);
+
 // Fetches the address and tells a feed from a page. Blocks on the network: call it off the
 // user-interface thread.
 FeedCheck CheckFeedAddress(const QString &address);
@@ -38,4 +44,22 @@ protected:
 
 private:
     const QString FAddress;
+};
+
+// Every fetch of a subscribed feed is checked as CheckFeedBody checks it (no second request), and
+// the latest result of each feed in this run is kept here by its id, so the feed tree can mark a
+// feed that answers a page or nothing, also one whose check came before the tree was built.
+// Nothing of it is stored. Any thread.
+// True when the result differs from the feed's previous one, or is its first.
+bool NoteFeedCheck(int feedId, FeedCheck result);
+std::optional<FeedCheck> LastFeedCheck(int feedId);
+void ClearFeedChecks(); // tests
+
+// What the tree says of a feed whose check gave result: "" for a feed.
+QString FeedCheckNote(FeedCheck result);
+
+// Posted to the feed tree with WM_FAVORITES_UPDATE, wParam 1, when a feed's check changed.
+struct TFeedCheckMark : TPayload {
+    int FeedId = 0;
+    FeedCheck Result = FeedCheck::Unchecked;
 };

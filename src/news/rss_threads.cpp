@@ -1,5 +1,6 @@
 #include "rss_threads.h"
 
+#include "feed_check.h"
 #include "feed_reader.h"
 #include "feed_store.h"
 #include "feed_tree_receiver.h"
@@ -68,6 +69,19 @@ void TRssThread::Execute()
     if (!claim.Held())
         return;
     const QString body = HttpGetText(PItem->Url);
+    if (Terminated())
+        return; // a stopped fetch says nothing of the feed
+    // A feed that answers a page or nothing gets marked in the tree; one that answers again is
+    // cleared. The check reads the body just fetched.
+    const FeedCheck check = CheckFeedBody(body);
+    if (NoteFeedCheck(PItem->Id, check)) {
+        if (QObject *tree = FeedTreeReceiver()) {
+            auto mark = std::make_unique<TFeedCheckMark>();
+            mark->FeedId = PItem->Id;
+            mark->Result = check;
+            PostMessage(tree, WM_FAVORITES_UPDATE, 1, std::move(mark));
+        }
+    }
     if (body.isEmpty())
         return;
     const std::optional<QStringList> stored = StoredItemUrls(PItem->Id);

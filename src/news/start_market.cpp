@@ -1,5 +1,6 @@
 #include "start_market.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -117,4 +118,23 @@ int StartLimitCount(const QList<QStringList> &rows, bool up, int pageSize, bool 
     if (atLeast)
         *atLeast = rows.size() >= pageSize && lastAtLimit;
     return count;
+}
+
+QList<QStringList> StartMoverRowsOfSnapshot(const QList<SnapshotStock> &stocks, bool up)
+{
+    QList<const SnapshotStock *> moving;
+    for (const SnapshotStock &s : stocks)
+        if (s.price && s.percent && *s.price > 0)
+            moving.append(&s);
+    std::stable_sort(moving.begin(), moving.end(), [up](const SnapshotStock *a, const SnapshotStock *b) {
+        return up ? *a->percent > *b->percent : *a->percent < *b->percent;
+    });
+    const auto cell = [](const std::optional<double> &v) {
+        return v ? QString::number(*v, 'f', 2) : QString();
+    };
+    QList<QStringList> rows;
+    rows.reserve(moving.size());
+    for (const SnapshotStock *s : moving)
+        rows.append({s->code, s->name, cell(s->price), cell(s->percent), cell(s->prevClose)});
+    return rows;
 }

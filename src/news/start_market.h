@@ -1,5 +1,6 @@
 #pragma once
 
+#include "snapshot_page.h"
 #include "start_figures.h"
 
 #include <QList>
@@ -27,3 +28,8 @@ double StartLimitPrice(const QString &code, const QString &name, double previous
 // so when it is full (pageSize rows) and its last row is still at the limit, *atLeast is set: the
 // market holds more than the list shows.
 int StartLimitCount(const QList<QStringList> &rows, bool up, int pageSize, bool *atLeast);
+
+// The whole market as mover rows (code, name, price, percent, previous close), strongest move
+// first: rising first when up, else falling first. Stocks without a price or change are left out.
+// Read whole, the limit counts of these rows are exact.
+QList<QStringList> StartMoverRowsOfSnapshot(const QList<SnapshotStock> &stocks, bool up);

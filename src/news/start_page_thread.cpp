@@ -5,6 +5,7 @@
 #include "fetch_health.h"
 #include "http_fetch.h"
 #include "living_fetch.h"
+#include "market_snapshot.h"
 #include "quote_lines.h"
 #include "source_chooser.h"
 #include "start_market.h"
@@ -158,6 +159,31 @@ void TStartPageThread::FeedStep()
 void TStartPageThread::MarketStep()
 {
     StartBreadth limits;
+    // A whole-market snapshot younger than a minute (the screens read one) gives the movers and
+    // exact limit counts at no cost; the page never reads one itself: 56 requests a minute against
+    // its own two.
+    if (const MarketSnapshotPtr snap = MarketSnapshotCache::instance().Cached()) {
+        const QList<QStringList> up = StartMoverRowsOfSnapshot(snap->stocks, true);
+        const QList<QStringList> down = StartMoverRowsOfSnapshot(snap->stocks, false);
+        limits.limitUp = StartLimitCount(up, true, int(up.size()) + 1, &limits.limitUpAtLeast);
+        limits.limitDown = StartLimitCount(down, false, int(down.size()) + 1, &limits.limitDownAtLeast);
+        const QList<StartMover> gainers = StartMoversFromRows(up, kMoverRows);
+        const QList<StartMover> losers = StartMoversFromRows(down, kMoverRows);
+        m_sink([gainers, losers](StartFigures &f) {
+            f.gainers.Set(gainers);
+            f.losers.Set(losers);
+        });
+    } else {
+        MoversStep(&limits);
+    }
+    if (Terminated())
+        return;
+    BreadthAndIndustriesStep(limits);
+}
+
+void TStartPageThread::MoversStep(StartBreadth *limitsOut)
+{
+    StartBreadth &limits = *limitsOut;
     const LivingReply gainers = FetchLiving(QStringLiteral("eastmoney.start_gainers"), {});
     if (gainers.status == LivingStatus::Failed) {
         const QString line = failureLine(QStringLiteral("eastmoney"), gainers.why);
@@ -178,8 +204,10 @@ void TStartPageThread::MarketStep()
         const QList<StartMover> movers = StartMoversFromRows(losers.rows, kMoverRows);
         m_sink([movers](StartFigures &f) { f.losers.Set(movers); });
     }
-    if (Terminated())
-        return;
+}
+
+void TStartPageThread::BreadthAndIndustriesStep(const StartBreadth &limits)
+{
     const LivingReply breadth = FetchLiving(QStringLiteral("eastmoney.start_breadth"), {});
     StartBreadth figures = limits;
     if (breadth.status == LivingStatus::Failed || !StartBreadthFromRows(breadth.rows, &figures)) {

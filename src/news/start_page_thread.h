@@ -48,6 +48,8 @@ protected:
 private:
     void QuotesStep();
     void MarketStep();
+    void MoversStep(StartBreadth *limits);
+    void BreadthAndIndustriesStep(const StartBreadth &limits);
     void FeedStep();
 
     std::atomic<bool> bRun{false};

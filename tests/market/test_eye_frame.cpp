@@ -1,6 +1,8 @@
 // The screens panel with a store and the fixture server: running, listing and remembering choices.
 #include "eye_request.h"
 #include "frame_eye.h"
+#include "living_hosts.h"
+#include "market_snapshot.h"
 #include "shell.h"
 #include "source_failure_line.h"
 #include "stock_directory.h"
@@ -65,6 +67,7 @@ private Q_SLOTS:
     void buttonTabsAndHeight();
     void searchTakesSixDigits();
     void withoutStore();
+    void livingScreensShareOneSnapshot();
 
 private:
     QString target(int screen, const EyeChoices &c) const
@@ -97,6 +100,8 @@ void TestEyeFrame::init()
     TarselConfig c;
     c.setServiceBase(Service::TencentSmartstock, m_srv->baseUrl());
     c.setServiceBase(Service::Hx591, m_srv->baseUrl());
+    // The smartstock service alone: the screens worked out from living data are tested apart.
+    c.setSourceOrder(QStringLiteral("Screens"), {QStringLiteral("tencent")});
     TarselConfig::install(c);
     for (int n = 1; n <= 9; ++n)
         m_srv->route(target(n, firstItems()).toUtf8(),
@@ -325,6 +330,57 @@ void TestEyeFrame::withoutStore()
     choose(frame->sComboBox[0], 2);
     frame->sRadioButton[1]->click();
     QCOMPARE(frame->sComboBox[0]->currentText(), QStringLiteral("7%"));
+}
+
+void TestEyeFrame::livingScreensShareOneSnapshot()
+{
+    TarselConfig c = TarselConfig::current();
+    c.setSourceOrder(QStringLiteral("Screens"), {QStringLiteral("eastmoney"), QStringLiteral("tencent")});
+    TarselConfig::install(c);
+    QVERIFY(living_test::PointLivingServicesAt(
+        {"EastmoneyQuoteList", "EastmoneyDatacenter", "EastmoneyReports"}, m_srv->baseUrl()));
+    const LivingRequest *request = LivingSources::Current()->Request(QLatin1String(kSnapshotRequest));
+    QVERIFY(request);
+    const auto page = [&](int n) {
+        return LivingRequestAddress(*request, m_srv->baseUrl(), {{"page", QString::number(n)}})
+            .mid(m_srv->baseUrl().size())
+            .toUtf8();
+    };
+    for (int n = 1; n <= 3; ++n)
+        m_srv->route(page(n),
+                     fixtureReply(QStringLiteral("eastmoney_quote_list/snapshot_page%1_of_3.json").arg(n)));
+    MarketSnapshotCache::instance().Clear();
+
+    // 活跃股 and 资金股 from one snapshot (four rows each); the report list and the seats are not
+    // served here, so 研报股 and 敢死队股 come from the smartstock service, as the rest do.
+    auto frame = newPanel();
+    constexpr int kRows = 4 + 4 + (kRowsOfAllScreens - 2 - 1);
+    QTRY_COMPARE_WITH_TIMEOUT(frame->sListView6->topLevelItemCount(), kRows, 15000);
+    QCOMPARE(requestsMatching("fid=f12&"), 3);
+    QCOMPARE(column(frame->sListView6, 3).count(QStringLiteral("活跃股")), 4);
+    QCOMPARE(column(frame->sListView6, 3).count(QStringLiteral("资金股")), 4);
+    QTRY_COMPARE(frame->StateLine->PlainText(), QString());
+
+    // 查询所有 again within the minute: the same snapshot, no page asked again.
+    const int before = int(m_srv->requests().size());
+    frame->RunAllScreens();
+    QVERIFY(m_srv->waitForRequests(before + 7, 10000)); // the smartstock screens ask again
+    QTest::qWait(300);
+    QTRY_COMPARE(frame->sListView6->topLevelItemCount(), kRows);
+    QCOMPARE(requestsMatching("fid=f12&"), 3);
+
+    // A snapshot missing a page, and no smartstock answer either: the line says both.
+    MarketSnapshotCache::instance().Clear();
+    m_srv->route(page(2), FixtureReply{503, {}, {}});
+    m_srv->route(target(1, firstItems()).toUtf8(), FixtureReply{404, {}, {}});
+    frame->sButton[0]->click();
+    QTRY_COMPARE_WITH_TIMEOUT(frame->StateLine->PlainText(),
+                              QStringLiteral("数据源无响应: eastmoney (行情快照不完整, 第 2/3 页: HTTP 503), "
+                                             "tencent (HTTP 404)"),
+                              10000);
+    // The rows of the last whole snapshot stay.
+    QCOMPARE(column(frame->sListView6, 3).count(QStringLiteral("活跃股")), 4);
+    living_test::UseBundledLivingSources();
 }
 
 QTEST_MAIN(TestEyeFrame)

@@ -72,6 +72,8 @@ void TestEyeThread::init()
     TarselConfig c;
     c.setServiceBase(Service::TencentSmartstock, m_srv->baseUrl());
     c.setServiceBase(Service::Hx591, m_srv->baseUrl() + "/hx");
+    // The smartstock service alone: the screens worked out from living data are tested apart.
+    c.setSourceOrder(QStringLiteral("Screens"), {QStringLiteral("tencent")});
     TarselConfig::install(c);
     StockNames().Clear();
     StockNames().Append(QStringList{"SH600000=浦发银行"});

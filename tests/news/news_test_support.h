@@ -6,6 +6,7 @@
 #include "../quotes/frame_test_support.h"
 #include "../quotes/quotes_test_support.h"
 #include "config.h"
+#include "feed_check.h"
 #include "feed_store.h"
 #include "fixture_server.h"
 #include "messages.h"
@@ -55,8 +56,9 @@ inline QString describe(int wParam, const TNewsItem &item)
 class NewsSink : public QObject
 {
 public:
-    QStringList feed; // WM_NEWS_FEED, in arrival order
-    QStringList tree; // WM_FAVORITES_UPDATE
+    QStringList feed;   // WM_NEWS_FEED, in arrival order
+    QStringList tree;   // WM_FAVORITES_UPDATE
+    QStringList checks; // WM_FAVORITES_UPDATE feed checks: "id:result"
     bool storeItems = true;
 
 protected:
@@ -66,6 +68,8 @@ protected:
         if (type != WM_NEWS_FEED && type != WM_FAVORITES_UPDATE)
             return QObject::event(e);
         auto *m = static_cast<TMessageEvent *>(e);
+        if (const TFeedCheckMark *mark = m->Record<TFeedCheckMark>())
+            checks << QStringLiteral("%1:%2").arg(mark->FeedId).arg(int(mark->Result));
         const TNewsItem *item = m->Record<TNewsItem>();
         if (!item)
             return true;

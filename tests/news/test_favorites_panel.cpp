@@ -1,6 +1,7 @@
 // The 博客 tab: the tree from the store and the favourites folder, search, feed items, clicks and
 // the context menu.
 #include "favorites_panel_support.h"
+#include "feed_check.h"
 
 using namespace favorites_test;
 
@@ -12,6 +13,7 @@ private Q_SLOTS:
     void noStore();
     void browserBookmarksJoinTheFavourites();
     void feedItemsHangUnderTheirFeed();
+    void feedsThatAnswerNoFeedAreMarked();
     void search_data();
     void search();
     void escClearsResults();
@@ -97,6 +99,46 @@ void TestFavoritesPanel::feedItemsHangUnderTheirFeed()
     postItem(fx.panel.get(), fx.feed, QStringLiteral("第三条"), QStringLiteral("http://feed.test/3"));
     QTRY_COMPARE(describe(fx.node(QStringLiteral("安邦财经"))),
                  QStringLiteral("安邦财经:5(第二条:0,第三条:0)"));
+}
+
+void TestFavoritesPanel::feedsThatAnswerNoFeedAreMarked()
+{
+    ClearFeedChecks();
+    // 新浪股票 was fetched before the tree was built, and answered a web page.
+    Fixture fx(QStringLiteral("http://127.0.0.1:9/1/"), [](TarselConfig &) {
+        const int id = MyDm->GetFieldValue(QStringLiteral("SELECT ID FROM [Type] WHERE [Name]=?"),
+                                           {QStringLiteral("新浪股票")})
+                           .toInt();
+        NoteFeedCheck(id, FeedCheck::Page);
+    });
+    const auto marked = [&fx](const QString &caption) {
+        const QTreeWidgetItem *n = fx.node(caption);
+        return n && n->font(0).italic() && !n->toolTip(0).isEmpty();
+    };
+    QVERIFY(marked(QStringLiteral("新浪股票")));
+    QCOMPARE(fx.node(QStringLiteral("新浪股票"))->toolTip(0), FeedCheckNote(FeedCheck::Page));
+    QVERIFY(!marked(QStringLiteral("安邦财经")));
+
+    const auto post = [&fx](int id, FeedCheck result) {
+        auto mark = std::make_unique<TFeedCheckMark>();
+        mark->FeedId = id;
+        mark->Result = result;
+        PostMessage(fx.panel.get(), WM_FAVORITES_UPDATE, 1, std::move(mark));
+    };
+    post(fx.feed, FeedCheck::Unchecked);
+    QTRY_VERIFY(marked(QStringLiteral("安邦财经")));
+    QCOMPARE(fx.node(QStringLiteral("安邦财经"))->toolTip(0), FeedCheckNote(FeedCheck::Unchecked));
+    post(fx.sina, FeedCheck::Feed);
+    QTRY_VERIFY(!marked(QStringLiteral("新浪股票")));
+    // The caption stays the feed's name (it is what a fetch and a rename use); a page node and a
+    // folder are never marked.
+    QCOMPARE(fx.node(QStringLiteral("新浪股票"))->text(0), QStringLiteral("新浪股票"));
+    post(fx.page, FeedCheck::Page);
+    post(fx.a, FeedCheck::Page);
+    QCoreApplication::processEvents();
+    QVERIFY(!marked(QStringLiteral("Financial Times")));
+    QVERIFY(!marked(QStringLiteral("安邦")));
+    ClearFeedChecks();
 }
 
 void TestFavoritesPanel::search_data()

@@ -307,7 +307,7 @@ void TFrameEye::RunScreen(int n)
     const QString address = EyeScreenAddress(n, choices);
     if (address.isEmpty())
         return; // a drop-down list with nothing chosen
-    StartOneShot<TEyeThread>(this, address, n, ++m_started[size_t(n)]);
+    StartOneShot<TEyeThread>(this, address, n, ++m_started[size_t(n)], choices);
     m_waiting.insert(n);
     UpdateStateLine();
 }

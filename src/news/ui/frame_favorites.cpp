@@ -5,6 +5,7 @@
 #include "favorites_ie.h"
 #include "favorites_search.h"
 #include "favorites_store.h"
+#include "feed_check.h"
 #include "feed_store.h"
 #include "feed_tree_receiver.h"
 #include "form_add.h"
@@ -63,11 +64,24 @@ void AddFavoriteEntries(QTreeWidgetItem *parent, const QList<FavoriteEntry> &ent
     }
 }
 
+// A feed whose latest fetch brought a page or nothing: red and slanted, the tooltip says which.
+void MarkFeedNode(QTreeWidgetItem *node, std::optional<FeedCheck> check)
+{
+    const QString note = check ? FeedCheckNote(*check) : QString();
+    node->setToolTip(0, note);
+    node->setForeground(0, note.isEmpty() ? QBrush() : QBrush(QColor(0xB0, 0x20, 0x20)));
+    QFont font = node->font(0);
+    font.setItalic(!note.isEmpty());
+    node->setFont(0, font);
+}
+
 void AddTypeNodes(QTreeWidgetItem *parent, const QList<TypeNode> &nodes)
 {
     for (const TypeNode &node : nodes) {
         QTreeWidgetItem *item =
             TFrameFavorites::AddNode(parent, node.row.name, PictureOfType(node.row.isRss), node.row.id);
+        if (PictureOfType(node.row.isRss) == kPictureFeed) // checked before the tree was built
+            MarkFeedNode(item, LastFeedCheck(node.row.id));
         AddTypeNodes(item, node.children);
     }
 }
@@ -394,7 +408,14 @@ bool TFrameFavorites::event(QEvent *e)
     if (int(e->type()) != WM_FAVORITES_UPDATE)
         return QFrame::event(e);
     // The record goes with the event in every case.
-    const TNewsItem *item = static_cast<TMessageEvent *>(e)->Record<TNewsItem>();
+    const auto *message = static_cast<TMessageEvent *>(e);
+    if (const auto *mark = message->Record<TFeedCheckMark>()) {
+        QTreeWidgetItem *feed = GetNodeById(mark->FeedId);
+        if (feed && Picture(feed) == kPictureFeed)
+            MarkFeedNode(feed, mark->Result);
+        return true;
+    }
+    const TNewsItem *item = message->Record<TNewsItem>();
     if (item) {
         if (QTreeWidgetItem *feed = GetNodeById(item->TypeID)) {
             AddNode(feed, item->Title.text(), kPictureLink, item->Url.text());
