@@ -311,6 +311,14 @@ void checkList(Collector &c, const QTreeView *v)
                                  : style->pixelMetric(QStyle::PM_SmallIconSize, nullptr, v)) +
         4;
     const int rows = std::min(m->rowCount(), kRowsLooked);
+    // Rows at least one line of the list's font high: lower ones cut the tops and tails of glyphs.
+    if (rows > 0) {
+        const QRect first = v->visualRect(m->index(0, h->logicalIndex(0)));
+        if (first.isValid() && first.height() < fm.height())
+            c.faults.append(
+                {WidgetPath(v), m->index(0, h->logicalIndex(0)).data().toString(),
+                 QStringLiteral("row %1 px high, the font needs %2").arg(first.height()).arg(fm.height())});
+    }
     for (int col = 0; col < m->columnCount(); ++col) {
         if (h->isSectionHidden(col) || elidedByDesign(v, col))
             continue;

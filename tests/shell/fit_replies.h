@@ -25,6 +25,9 @@ inline void ServeFitReplies(FixtureServer &srv)
     auto serve = [&srv](const QByteArray &target, const char *fixture) {
         srv.route(target, FixtureReply{.body = fixture_files::fixtureBytes(QString::fromLatin1(fixture))});
     };
+    // The watch list's quotes: one stock up, one down, so its rows are red and green.
+    serve("/NeteaseMoneyFeed/data/feed/0000001,1399001,1399006,0600000,1000001,money.api?11111",
+          "netease/money_feed_good.js");
     // 数据 / 席位密码 at its first choice, 最近5日: both seat groups, bought and sold.
     for (const char *group : {"jgzz", "gsdzz"})
         for (const char *side : {"buy", "sell"})

@@ -149,6 +149,13 @@ private Q_SLOTS:
                  return l;
              },
              QStringLiteral("600519")},
+            {"rows lower than their font",
+             [](QWidget *w) {
+                 QTreeWidget *l = list(w, 90);
+                 l->setStyleSheet(QStringLiteral("QTreeView::item { height: 9px; }"));
+                 return l;
+             },
+             QStringLiteral("600519")},
             {"red row selected in the usual colours",
              [](QWidget *w) {
                  QTreeWidget *l = list(w, 90);

@@ -15,6 +15,7 @@
 #include "form_income.h"
 #include "form_msg.h"
 #include "frame_favorites.h"
+#include "frame_stock.h"
 #include "kline_panel.h"
 #include "main_window.h"
 #include "news_panels.h"
@@ -40,6 +41,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 namespace
 {
@@ -151,6 +153,10 @@ void TestLayoutFit::initTestCase()
     QString error;
     QVERIFY2(m_dm.Open(m_dir.filePath("User.db"), "tsl", &error), qPrintable(error));
     MyDm = &m_dm;
+    // Two watched stocks besides the delivered rows, whose quotes colour their rows.
+    for (const char *code : {"0600000", "1000001"})
+        QVERIFY(m_dm.ExecuteSql(QStringLiteral("INSERT INTO Stock (Code, Url) VALUES (?, '')"),
+                                {QString::fromLatin1(code)}));
 
     RegisterQuotesPanels();
     RegisterKlinePanel();
@@ -256,6 +262,18 @@ void TestLayoutFit::everyTabAndDialogFits()
     for (int i = 0; i < left->count(); ++i) {
         left->setCurrentIndex(i);
         QTest::qWait(kPanelSettleMs);
+        if (i == int(LeftTab::Watch)) {
+            // Selected red and green rows are among what is looked at.
+            QVERIFY(FrameStock);
+            auto coloured = [](const QColor &colour) {
+                const QTreeWidget *rows = FrameStock->sListView2;
+                for (int r = 0; r < rows->topLevelItemCount(); ++r)
+                    if (rows->topLevelItem(r)->foreground(1).color() == colour)
+                        return true;
+                return false;
+            };
+            QTRY_VERIFY(coloured(QColor(0xFF, 0x00, 0x00)) && coloured(QColor(0x00, 0x80, 0x00)));
+        }
         walk(left->currentWidget(), QStringLiteral("左 ") + left->tabText(i), 0);
     }
     left->setCurrentIndex(int(LeftTab::Watch));
