@@ -93,8 +93,9 @@ bool visibleGroup(const QButtonGroup *group)
 {
     if (!group->exclusive() || group->buttons().size() < 2)
         return false;
+    // Toggles only: a group of plain buttons runs actions (清空 empties the choices), it switches nothing.
     for (const QAbstractButton *b : group->buttons())
-        if (!b->isVisible())
+        if (!b->isVisible() || !b->isCheckable())
             return false;
     return true;
 }
@@ -136,6 +137,7 @@ private:
     std::unique_ptr<TFormTarsel> m_window;
     QSet<QObject *> m_seen;
     QStringList m_faults;
+    QStringList m_places; // every state looked at, for the log
 };
 
 void TestLayoutFit::initTestCase()
@@ -183,6 +185,7 @@ void TestLayoutFit::cleanupTestCase()
 
 void TestLayoutFit::look(QWidget *scope, const QString &where)
 {
+    m_places.append(where);
     QList<FitFault> faults = TextFitFaults(scope);
     faults += SortMarkFaults(scope);
     faults += SelectionContrastFaults(scope);
@@ -342,6 +345,7 @@ void TestLayoutFit::everyTabAndDialogFits()
             lookAtDialog(w, QStringLiteral("消息"));
     DestroyPopupWindow();
 
+    qInfo().noquote() << m_places.size() << "states looked at:" << m_places.join(QStringLiteral(" | "));
     for (const QString &f : std::as_const(m_faults))
         qInfo().noquote() << f;
     QVERIFY2(m_faults.isEmpty(), qPrintable(QStringLiteral("%1 places, listed above").arg(m_faults.size())));
