@@ -1,5 +1,7 @@
 #include "source_health.h"
 
+#include "list_builders.h"
+
 #include "fetch_health_view.h"
 #include "living_sources.h"
 
@@ -45,7 +47,6 @@ TFormSourceHealth::TFormSourceHealth(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("TFormSourceHealth"));
     setWindowTitle(QStringLiteral("数据源状态"));
     setModal(false);
-    resize(980, 600);
 
     lblSource = new QLabel(this);
     lvServices = new QTreeWidget(this);
@@ -56,8 +57,10 @@ TFormSourceHealth::TFormSourceHealth(QWidget *parent) : QDialog(parent)
                                  QStringLiteral("最近失败"), QStringLiteral("今日请求"),
                                  QStringLiteral("今日失败"), QStringLiteral("中位耗时")});
     const int widths[] = {175, 250, 80, 170, 64, 64, 70};
+    const double scale = LayoutScale(lvServices);
     for (int c = 0; c < int(std::size(widths)); ++c)
-        lvServices->header()->resizeSection(c, widths[c]);
+        lvServices->header()->resizeSection(c, int(widths[c] * scale));
+    resize((QSizeF(980, 600) * scale).toSize());
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lblSource);
@@ -110,6 +113,13 @@ void TFormSourceHealth::Refresh()
             item->setForeground(c, r.failing ? QBrush(kFailingText) : QBrush());
         }
         item->setIcon(0, r.failing ? dotIcon(kAmber) : QIcon());
+    }
+    // A column too narrow for what it now holds (a long address, a long reason) widens to show it.
+    for (int c = 0; c + 1 < lvServices->columnCount(); ++c) {
+        const int was = lvServices->columnWidth(c);
+        lvServices->resizeColumnToContents(c);
+        if (lvServices->columnWidth(c) < was)
+            lvServices->setColumnWidth(c, was);
     }
 }
 

@@ -2,6 +2,9 @@
 
 #include "store.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace
 {
 const QString kLayoutSql = QStringLiteral("SELECT * FROM ReportTitle WHERE Class=? ORDER BY rowid");
@@ -22,19 +25,25 @@ QList<LayoutColumn> ReadLayout(int cls)
     return columns;
 }
 
-void FitLayoutWidths(QList<LayoutColumn> &columns, int availableWidth)
+qsizetype FitLayoutWidths(QList<LayoutColumn> &columns, int availableWidth, double scale,
+                          const QList<int> &least)
 {
     int sum = 0;
     qsizetype fill = -1;
     for (qsizetype i = 0; i < columns.size(); ++i) {
-        if (columns[i].width == 0)
+        const int narrowest = least.value(i, 0);
+        if (columns[i].width == 0) {
             fill = i;
+            continue;
+        }
+        columns[i].width = std::max(int(std::lround(columns[i].width * std::max(scale, 1.0))), narrowest);
         sum += columns[i].width;
     }
     if (fill < 0)
-        return;
+        return fill;
     const int rest = availableWidth - sum - 23;
-    columns[fill].width = rest > 0 ? rest : 200;
+    columns[fill].width = std::max(rest > 0 ? rest : 200, least.value(fill, 0));
+    return fill;
 }
 
 QString TitleRowHtml(int cls)

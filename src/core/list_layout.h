@@ -13,9 +13,13 @@ struct LayoutColumn {
 // The columns of a layout class, in table order, read through the shared query (errors reach the caller).
 QList<LayoutColumn> ReadLayout(int cls);
 
-// Gives the last zero-width column what is left of availableWidth (less 23 pixels for the scroll bar
-// and frame), or 200 pixels when nothing is left. Other widths stay as stored.
-void FitLayoutWidths(QList<LayoutColumn> &columns, int availableWidth);
+// Stored widths are pixels at the design font (CJK glyphs 12 pixels wide); scale is the current
+// font's size against it (1 or more), and least[i], where given, the narrowest column i may be (its
+// caption). Each width becomes the larger of the two; then the last zero-width column gets what is
+// left of availableWidth (less 23 pixels for the scroll bar and frame), or 200 pixels when nothing
+// is left. Returns the index of that column, or -1.
+qsizetype FitLayoutWidths(QList<LayoutColumn> &columns, int availableWidth, double scale = 1.0,
+                          const QList<int> &least = {});
 
 // One HTML table row with the captions of the class's layout. Safe from worker threads.
 QString TitleRowHtml(int cls);

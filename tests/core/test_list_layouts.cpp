@@ -47,24 +47,46 @@ void TestListLayouts::fitLayoutWidths_data()
 {
     QTest::addColumn<Widths>("stored");
     QTest::addColumn<int>("available");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<Widths>("least");
     QTest::addColumn<Widths>("expected");
-    QTest::newRow("no zero column keeps widths") << Widths{60, 80} << 1000 << Widths{60, 80};
-    QTest::newRow("zero column takes the rest") << Widths{60, 0, 80} << 500 << Widths{60, 337, 80};
-    QTest::newRow("too wide gives 200") << Widths{600, 0} << 500 << Widths{600, 200};
-    QTest::newRow("exactly nothing left gives 200") << Widths{477, 0} << 500 << Widths{477, 200};
-    QTest::newRow("last zero column wins") << Widths{0, 50, 0} << 400 << Widths{0, 50, 327};
-    QTest::newRow("empty layout") << Widths{} << 400 << Widths{};
+    QTest::addColumn<int>("fill");
+    QTest::newRow("no zero column keeps widths")
+        << Widths{60, 80} << 1000 << 1.0 << Widths{} << Widths{60, 80} << -1;
+    QTest::newRow("zero column takes the rest")
+        << Widths{60, 0, 80} << 500 << 1.0 << Widths{} << Widths{60, 337, 80} << 1;
+    QTest::newRow("too wide gives 200") << Widths{600, 0} << 500 << 1.0 << Widths{} << Widths{600, 200} << 1;
+    QTest::newRow("exactly nothing left gives 200")
+        << Widths{477, 0} << 500 << 1.0 << Widths{} << Widths{477, 200} << 1;
+    QTest::newRow("last zero column wins")
+        << Widths{0, 50, 0} << 400 << 1.0 << Widths{} << Widths{0, 50, 327} << 2;
+    QTest::newRow("empty layout") << Widths{} << 400 << 1.0 << Widths{} << Widths{} << -1;
+    // A larger font widens every stored width, and the filling column gets less.
+    QTest::newRow("scaled to the font")
+        << Widths{70, 0, 80} << 500 << 1.25 << Widths{} << Widths{88, 289, 100} << 1;
+    QTest::newRow("a smaller font keeps widths")
+        << Widths{70, 80} << 500 << 0.8 << Widths{} << Widths{70, 80} << -1;
+    // A caption wider than its stored column widens it; the filling column never gets less than its own.
+    QTest::newRow("caption widens its column")
+        << Widths{40, 0, 80} << 300 << 1.0 << Widths{66, 30, 20} << Widths{66, 131, 80} << 1;
+    QTest::newRow("filling column keeps its caption")
+        << Widths{600, 0} << 500 << 1.0 << Widths{0, 260} << Widths{600, 260} << 1;
+    QTest::newRow("hidden zero column stays hidden")
+        << Widths{0, 50, 0} << 400 << 1.0 << Widths{40, 10, 10} << Widths{0, 50, 327} << 2;
 }
 
 void TestListLayouts::fitLayoutWidths()
 {
     QFETCH(Widths, stored);
     QFETCH(int, available);
+    QFETCH(double, scale);
+    QFETCH(Widths, least);
     QFETCH(Widths, expected);
+    QFETCH(int, fill);
     QList<LayoutColumn> columns;
     for (int w : stored)
         columns.append({QString(), w});
-    FitLayoutWidths(columns, available);
+    QCOMPARE(int(FitLayoutWidths(columns, available, scale, least)), fill);
     Widths result;
     for (const LayoutColumn &c : columns)
         result.append(c.width);
@@ -84,6 +106,19 @@ void TestListLayouts::setupListColumns()
     QCOMPARE(list.columnWidth(1), 500 - 140 - 23);
     QCOMPARE(list.columnWidth(2), 80);
     QVERIFY(list.headerItem()->textAlignment(0) & Qt::AlignRight);
+    // The filling column starts at its left edge, its rows too: no band between it and column 0.
+    QCOMPARE(list.property(kFillColumnProperty).toInt(), 1);
+    QVERIFY(list.headerItem()->textAlignment(1) & Qt::AlignLeft);
+    const QTreeWidgetItem *row = AddListRow(&list, {"600000", "浦发银行", "10.00"}, QVariant(), 0);
+    QVERIFY(row->textAlignment(1) & Qt::AlignLeft);
+    QVERIFY(row->textAlignment(2) & Qt::AlignRight);
+
+    // A caption wider than its stored width widens the column to show it whole.
+    SetupListColumns(&list, 901, 0, 500);
+    const QString caption = list.headerItem()->text(0);
+    QVERIFY2(list.columnWidth(0) > list.header()->fontMetrics().horizontalAdvance(caption),
+             qPrintable(QString::number(list.columnWidth(0))));
+    QCOMPARE(list.property(kFillColumnProperty).toInt(), -1);
 }
 
 void TestListLayouts::classWithoutRowsHasNoColumns()

@@ -2,6 +2,7 @@
 #include "shell.h"
 #include "source_failure_line.h"
 
+#include <QTreeWidget>
 #include <QtTest>
 
 class TestSourceFailureLine : public QObject
@@ -9,6 +10,7 @@ class TestSourceFailureLine : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void saysWhichServicesFailedAndOpensTheHealthWindow();
+    void lineOverAListIsAsHighAsItsText();
 };
 
 void TestSourceFailureLine::saysWhichServicesFailedAndOpensTheHealthWindow()
@@ -36,6 +38,25 @@ void TestSourceFailureLine::saysWhichServicesFailedAndOpensTheHealthWindow()
     line->Clear();
     QVERIFY(!line->isVisible());
     QCOMPARE(line->PlainText(), QString());
+}
+
+void TestSourceFailureLine::lineOverAListIsAsHighAsItsText()
+{
+    // Made while empty, then given text in a larger font: the height it had must not cut the text.
+    QTreeWidget list;
+    list.resize(300, 200);
+    QFont font = list.font();
+    font.setPixelSize(20);
+    list.setFont(font);
+    TSourceFailureLine *line = TSourceFailureLine::OverList(&list);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    line->ShowEmpty();
+    QVERIFY(line->height() >= line->heightForWidth(line->width()));
+    QCOMPARE(line->width(), list.viewport()->width());
+    // A longer text that wraps at this width gets the lines it needs.
+    line->ShowFailures({{"eastmoney", "HTTP 403"}, {"netease", "连接失败"}, {"tencent", "连接超时"}});
+    QVERIFY(line->height() >= line->heightForWidth(line->width()));
 }
 
 QTEST_MAIN(TestSourceFailureLine)

@@ -164,7 +164,9 @@ void TestFrameDde::startsOnStockRankingsSortedByValue()
              QStringList({"SH630002", "SH630001", "SH629002", "SH629001", "SH628002", "SH628001", "SH603002",
                           "SH603001", "SH602002", "SH602001", "SH601002", "SH601001"}));
     QCOMPARE(m_frame->sListView3->headerItem()->text(4), QStringLiteral("DDX"));
-    QCOMPARE(m_frame->sListView3->topLevelItem(0)->textAlignment(4) & Qt::AlignRight, int(Qt::AlignRight));
+    // Figures to the right; the value, which takes the rest of the width, starts next to them.
+    QCOMPARE(m_frame->sListView3->topLevelItem(0)->textAlignment(3) & Qt::AlignRight, int(Qt::AlignRight));
+    QVERIFY(!(m_frame->sListView3->topLevelItem(0)->textAlignment(4) & Qt::AlignRight));
     QVERIFY(m_frame->sEdit1);
     QCOMPARE(m_frame->sEdit1->placeholderText(), QStringLiteral("输入股票代码"));
     QCOMPARE(m_frame->sEdit1->geometry().right() < m_frame->sButton3->x(), true);

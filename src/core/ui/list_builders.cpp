@@ -3,8 +3,31 @@
 #include "image_list.h"
 #include "list_layout.h"
 
+#include <QFontMetricsF>
 #include <QHeaderView>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QTreeWidget>
+
+#include <algorithm>
+
+double LayoutScale(const QWidget *w)
+{
+    constexpr double kDesignGlyphWidth = 12.0;
+    return std::max(1.0, QFontMetricsF(w->font()).horizontalAdvance(QChar(0x4E2D)) / kDesignGlyphWidth);
+}
+
+int HeaderLeastWidth(const QHeaderView *header, const QString &text)
+{
+    // What the style keeps around a caption: a wide section less the room its label gets.
+    QStyleOptionHeader opt;
+    opt.initFrom(header);
+    opt.state |= QStyle::State_Horizontal;
+    opt.rect = QRect(0, 0, 1000, std::max(header->height(), header->fontMetrics().height() + 6));
+    opt.text = text;
+    const int label = header->style()->subElementRect(QStyle::SE_HeaderLabel, &opt, header).width();
+    return header->fontMetrics().horizontalAdvance(text) + (opt.rect.width() - label);
+}
 
 void SetupListColumns(QTreeWidget *list, int cls, int alignment, int availableWidth)
 {
@@ -12,7 +35,10 @@ void SetupListColumns(QTreeWidget *list, int cls, int alignment, int availableWi
     list->setColumnCount(0);
     list->setRootIsDecorated(false);
     QList<LayoutColumn> columns = ReadLayout(cls);
-    FitLayoutWidths(columns, availableWidth);
+    QList<int> least;
+    for (const LayoutColumn &c : columns)
+        least.append(HeaderLeastWidth(list->header(), c.caption));
+    const qsizetype fill = FitLayoutWidths(columns, availableWidth, LayoutScale(list), least);
     list->setColumnCount(int(columns.size()));
     QStringList captions;
     for (const LayoutColumn &c : columns)
@@ -21,9 +47,10 @@ void SetupListColumns(QTreeWidget *list, int cls, int alignment, int availableWi
     const Qt::Alignment align = (alignment == 1 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
     for (int i = 0; i < columns.size(); ++i) {
         list->setColumnWidth(i, columns[i].width);
-        list->headerItem()->setTextAlignment(i, align);
+        list->headerItem()->setTextAlignment(i, i == fill ? Qt::AlignLeft | Qt::AlignVCenter : align);
     }
     list->setProperty("tarselColumnAlignment", int(align));
+    list->setProperty(kFillColumnProperty, int(fill));
 }
 
 QTreeWidgetItem *AddListRow(QTreeWidget *list, const QStringList &strings, const QVariant &data,
@@ -36,10 +63,13 @@ QTreeWidgetItem *AddListRow(QTreeWidget *list, const QStringList &strings, const
     if (!icon.isNull())
         item->setIcon(0, icon);
     const QVariant align = list->property("tarselColumnAlignment");
+    const int fill =
+        list->property(kFillColumnProperty).isValid() ? list->property(kFillColumnProperty).toInt() : -1;
     for (int i = 0; i < strings.size(); ++i) {
         item->setText(i, strings.at(i));
         if (align.isValid())
-            item->setTextAlignment(i, Qt::Alignment(align.toInt()));
+            item->setTextAlignment(i, i == fill ? Qt::AlignLeft | Qt::AlignVCenter
+                                                : Qt::Alignment(align.toInt()));
     }
     return item;
 }

@@ -35,6 +35,7 @@ void TSourceFailureLine::ShowText(const QString &text)
     }
     m_state = State::Failed;
     setText(text.toHtmlEscaped() + QStringLiteral(" &nbsp;<a href=\"health\">数据源状态</a>"));
+    fitOverList();
     show();
 }
 
@@ -53,6 +54,7 @@ void TSourceFailureLine::showPlain(const QString &text, State state)
     m_plain = text;
     m_state = state;
     setText(text.toHtmlEscaped());
+    fitOverList();
     show();
 }
 
@@ -61,7 +63,8 @@ TSourceFailureLine *TSourceFailureLine::OverList(QAbstractScrollArea *list)
     QWidget *rows = list->viewport();
     auto *line = new TSourceFailureLine(rows);
     line->setAutoFillBackground(true);
-    line->setGeometry(0, 0, rows->width(), line->sizeHint().height());
+    line->m_overList = true;
+    line->fitOverList();
     rows->installEventFilter(line);
     return line;
 }
@@ -69,6 +72,13 @@ TSourceFailureLine *TSourceFailureLine::OverList(QAbstractScrollArea *list)
 bool TSourceFailureLine::eventFilter(QObject *watched, QEvent *e)
 {
     if (e->type() == QEvent::Resize && watched == parent())
-        setGeometry(0, 0, parentWidget()->width(), qMax(heightForWidth(parentWidget()->width()), 24));
+        fitOverList();
     return QLabel::eventFilter(watched, e);
+}
+
+void TSourceFailureLine::fitOverList()
+{
+    // Its height follows the text it shows now: one set for an empty line cuts the text it gets later.
+    if (m_overList && parentWidget())
+        setGeometry(0, 0, parentWidget()->width(), qMax(heightForWidth(parentWidget()->width()), 24));
 }

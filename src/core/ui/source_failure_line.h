@@ -34,7 +34,10 @@ protected:
 private:
     enum class State { Hidden, Loading, Empty, Failed };
     void showPlain(const QString &text, State state);
+    // Over a list: as wide as its rows and as high as the text needs there.
+    void fitOverList();
 
     QString m_plain;
     State m_state = State::Hidden;
+    bool m_overList = false;
 };

@@ -13,8 +13,13 @@ DataRowItem::DataRowItem(const QStringList &strings) : QTreeWidgetItem(strings, 
 
 QVariant DataRowItem::data(int column, int role) const
 {
-    if (role == Qt::TextAlignmentRole)
+    if (role == Qt::TextAlignmentRole) {
+        // The column that takes the rest starts at its left edge, next to the one before it.
+        const QVariant fill = treeWidget() ? treeWidget()->property(kFillColumnProperty) : QVariant();
+        if (fill.isValid() && fill.toInt() == column)
+            return int(Qt::AlignLeft | Qt::AlignVCenter);
         return int(Qt::AlignRight | Qt::AlignVCenter);
+    }
     return QTreeWidgetItem::data(column, role);
 }
 

@@ -5,6 +5,7 @@
 #include "data_row.h"
 #include "edit_ex.h"
 #include "frame_web.h"
+#include "grid_line_delegate.h"
 #include "image_list.h"
 #include "shell.h"
 #include "source_failure_line.h"
@@ -141,8 +142,8 @@ QTreeWidget *TFrameData::NewList()
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list->setStyleSheet(QStringLiteral("QTreeView::item { border-right: 1px solid #d0d0d0; "
-                                       "border-bottom: 1px solid #d0d0d0; }"));
+    // Grid lines from the delegate: a style sheet on the items would hide the selected row.
+    list->setItemDelegate(new GridLineDelegate(list));
     list->header()->setSectionsClickable(false);
     list->header()->setStretchLastSection(false);
     list->header()->setSortIndicatorShown(false);

@@ -25,6 +25,8 @@
 #include <QUrl>
 #include <QWebEngineView>
 
+#include <algorithm>
+
 // The queries the controls start, and what a click on a row opens.
 
 namespace
@@ -57,7 +59,14 @@ void TFrameData::SetUpperSorted(bool on)
 void TFrameData::SetLastColumnWidth(QTreeWidget *list, int width)
 {
     if (list->columnCount() > 0)
-        list->setColumnWidth(list->columnCount() - 1, width);
+        list->setColumnWidth(list->columnCount() - 1, int(width * LayoutScale(list)));
+}
+
+// The seat column at the list's font.
+static int seatColumnWidth(const QTreeWidget *list)
+{
+    return std::max(int(kSeatColumnWidth * LayoutScale(list)),
+                    HeaderLeastWidth(list->header(), QStringLiteral("席位")));
 }
 
 void TFrameData::AddSeatColumn(QTreeWidget *list)
@@ -66,7 +75,7 @@ void TFrameData::AddSeatColumn(QTreeWidget *list)
     list->setColumnCount(n + 1);
     list->headerItem()->setText(n, QStringLiteral("席位"));
     list->headerItem()->setTextAlignment(n, Qt::AlignRight | Qt::AlignVCenter);
-    list->setColumnWidth(n, kSeatColumnWidth);
+    list->setColumnWidth(n, seatColumnWidth(list));
 }
 
 void TFrameData::PrepareLists(int kind)
@@ -74,8 +83,8 @@ void TFrameData::PrepareLists(int kind)
     NextRequest();
     if (kind == 13) {
         // The seat column comes after the layout's own: the filling column leaves room for it.
-        SetupListColumns(sListView2, 13, 1, AvailableWidth() - kSeatColumnWidth);
-        SetupListColumns(sListView1, 14, 1, AvailableWidth() - kSeatColumnWidth);
+        SetupListColumns(sListView2, 13, 1, AvailableWidth() - seatColumnWidth(sListView2));
+        SetupListColumns(sListView1, 14, 1, AvailableWidth() - seatColumnWidth(sListView1));
         AddSeatColumn(sListView2);
         AddSeatColumn(sListView1);
         SetUpperSorted(true);

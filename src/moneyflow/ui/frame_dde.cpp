@@ -101,7 +101,7 @@ bool TFrameDDE::event(QEvent *e)
                 return true; // a superseded ranking
             auto *item =
                 new QTreeWidgetItem(QStringList{row->Code, row->Name, row->Price, row->Change, row->Value});
-            for (int c = 2; c <= kValueColumn; ++c)
+            for (int c = 2; c < kValueColumn; ++c)
                 item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
             m_pendingRows.push_back(item);
             if (RankFailureLine->Loading())

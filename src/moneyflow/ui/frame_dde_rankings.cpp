@@ -6,6 +6,7 @@
 #include "ddx_threads.h"
 #include "flat_tabs.h"
 #include "frame_dde_layout.h"
+#include "list_builders.h"
 #include "shell.h"
 #include "source_failure_line.h"
 
@@ -15,6 +16,8 @@
 #include <QTabBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace ddx_panel;
 
@@ -67,11 +70,16 @@ void TFrameDDE::BuildRankingArea()
     sListView3->setHeaderLabels({QStringLiteral("代码"), QStringLiteral("名称"), QStringLiteral("最新价"),
                                  QStringLiteral("涨跌幅"), QStringLiteral("DDX")});
     const int widths[] = {70, 80, 70, 60, 100};
+    const double scale = LayoutScale(sListView3);
     for (int c = 0; c < 5; ++c) {
-        sListView3->header()->resizeSection(c, widths[c]);
-        if (c >= 2)
+        sListView3->header()->resizeSection(
+            c, std::max(int(widths[c] * scale),
+                        HeaderLeastWidth(sListView3->header(), sListView3->headerItem()->text(c))));
+        if (c >= 2 && c < kValueColumn)
             sListView3->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     }
+    // The value takes the rest of the width and starts at its left edge, next to the change.
+    sListView3->setProperty(kFillColumnProperty, kValueColumn);
     sListView3->setContextMenuPolicy(Qt::CustomContextMenu);
     // The list gives up its height first when the ranking tabs need more rows.
     sListView3->setMinimumHeight(40);

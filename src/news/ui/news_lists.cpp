@@ -28,7 +28,9 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         QSize size = GridLineDelegate::sizeHint(option, index);
-        size.setHeight(kRowHeight);
+        // The designed height is at the design font; a larger font needs taller rows.
+        const int scaled = option.widget ? int(kRowHeight * LayoutScale(option.widget)) : kRowHeight;
+        size.setHeight(std::max(scaled, option.fontMetrics.height()));
         return size;
     }
 };

@@ -21,6 +21,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -70,7 +72,6 @@ void setColour(QLabel *label, const QColor &colour)
 TFormIncome::TFormIncome(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("股票收益"));
-    setFixedSize(538, 329);
 
     sListView1 = new QTreeWidget;
     sListView1->setRootIsDecorated(false);
@@ -84,11 +85,13 @@ TFormIncome::TFormIncome(QWidget *parent) : QDialog(parent)
     QHeaderView *header = sListView1->header();
     header->setStretchLastSection(false);
     const int widths[] = {40, 80, 0, 100, 100, 100};
+    const double scale = LayoutScale(sListView1);
     for (int c = 0; c < 6; ++c) {
         if (widths[c] == 0)
             header->setSectionResizeMode(c, QHeaderView::Stretch);
         else
-            header->resizeSection(c, widths[c]);
+            header->resizeSection(c, std::max(int(widths[c] * scale),
+                                              HeaderLeastWidth(header, sListView1->headerItem()->text(c))));
     }
     sListView1->viewport()->installEventFilter(this);
 
@@ -158,6 +161,8 @@ TFormIncome::TFormIncome(QWidget *parent) : QDialog(parent)
     layout->addWidget(sListView1, 1);
     layout->addLayout(inputs);
     layout->addLayout(figures);
+    // The designed size is at the design font; never less than the captions and figures need.
+    setFixedSize((QSizeF(538, 329) * LayoutScale(this)).toSize().expandedTo(layout->minimumSize()));
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(1000);
