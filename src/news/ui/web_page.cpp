@@ -1,5 +1,6 @@
 #include "web_page.h"
 
+#include "startup_trace.h"
 #include "web_profile.h"
 
 #include <QFrame>
@@ -54,5 +55,6 @@ QWebEngineView *FillPaneWithBrowser(QFrame *pane)
     view->setObjectName(QStringLiteral("MyWeb"));
     view->setPage(new TarselWebPage(view));
     layout->addWidget(view);
+    StartupStep("first web view made");
     return view;
 }
