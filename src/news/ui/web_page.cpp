@@ -1,5 +1,6 @@
 #include "web_page.h"
 
+#include "page_rest.h"
 #include "startup_trace.h"
 #include "web_profile.h"
 
@@ -54,6 +55,7 @@ QWebEngineView *FillPaneWithBrowser(QFrame *pane)
     auto *view = new QWebEngineView(pane);
     view->setObjectName(QStringLiteral("MyWeb"));
     view->setPage(new TarselWebPage(view));
+    LetPageRestWhenHidden(view->page());
     layout->addWidget(view);
     StartupStep("first web view made");
     return view;
