@@ -1,10 +1,12 @@
 // The real tarsel with every tab opened once (the probe clicks through both tab strips), against
 // a bare window holding one web view: the proportional set size of each with its web-engine
-// processes, and tarsel's shutdown while every fetch hangs. Every service, site and living host
-// points at a local server that never answers, so nothing leaves this machine.
+// processes (every request answered at once), and tarsel's shutdown while every fetch hangs. Every
+// service, site and living host points at a local server, so nothing leaves this machine.
 #include "tarsel_session.h"
 
 #include <QThread>
+
+#include <algorithm>
 
 #include "qt_benchmark_main.h"
 
@@ -14,7 +16,15 @@ namespace
 constexpr int kRounds = 3;
 constexpr int kSettleMs = 4000; // pages built, renderers started
 
-TarselSession &session()
+// Every request answered at once (404), so that every page finishes loading.
+TarselSession &answering()
+{
+    static TarselSession s(/*stall=*/false);
+    return s;
+}
+
+// Every request hangs.
+TarselSession &stalled()
 {
     static TarselSession s(/*stall=*/true);
     return s;
@@ -29,15 +39,17 @@ struct Footprint {
 };
 
 // rest: the page-rest delays, "<freeze ms>,<discard ms>" (empty: the program's own).
-Footprint measure(const QString &program, bool everyTab, const QString &rest = QString())
+Footprint measure(TarselSession &session, const QString &program, bool everyTab,
+                  const QString &rest = QString())
 {
     Footprint f;
     QProcess p;
     QByteArray views;
-    const double ms = everyTab ? StartUntil(p, session(), program, "all-tabs-open",
-                                            {QStringLiteral("TARSEL_STARTUP_PROBE=all-tabs"), QStringLiteral("TARSEL_PAGE_REST=") + rest},
+    const double ms = everyTab ? StartUntil(p, session, program, "all-tabs-open",
+                                            {QStringLiteral("TARSEL_STARTUP_PROBE=all-tabs"),
+                                             QStringLiteral("TARSEL_PAGE_REST=") + rest},
                                             60000, &views)
-                               : StartUntil(p, session(), program, "first-paint");
+                               : StartUntil(p, session, program, "first-paint");
     if (ms < 0) {
         Stop(p);
         return f;
@@ -58,14 +70,13 @@ Footprint measure(const QString &program, bool everyTab, const QString &rest = Q
 void BM_PssEveryTabRatioToBareWebWindow(benchmark::State &state)
 {
     const QString rest = state.range(0) ? QStringLiteral("1000,3000") : QString();
-    std::vector<double> tarsel, bare, shutdown;
+    std::vector<double> tarsel, bare;
     Footprint last;
     for (auto _ : state) {
         for (int i = 0; i < kRounds; ++i) {
-            last = measure(TarselProgram(), true, rest);
+            last = measure(answering(), TarselProgram(), true, rest);
             tarsel.push_back(last.pssMiB);
-            shutdown.push_back(last.shutdownMs);
-            bare.push_back(measure(QStringLiteral(BASELINE_BIN), false).pssMiB);
+            bare.push_back(measure(answering(), QStringLiteral(BASELINE_BIN), false).pssMiB);
         }
     }
     state.counters["tarsel_MiB"] = Median(tarsel);
@@ -74,7 +85,15 @@ void BM_PssEveryTabRatioToBareWebWindow(benchmark::State &state)
     state.counters["processes"] = last.processes;
     state.counters["renderers"] = last.renderers;
     state.counters["web_views"] = last.webViews;
-    // Every fetch hangs: the time from SIGTERM until the process has ended.
+}
+
+// Every tab opened once and every fetch stalled: the time from SIGTERM until the process ended.
+void BM_ShutdownEveryTabEveryFetchStalled(benchmark::State &state)
+{
+    std::vector<double> shutdown;
+    for (auto _ : state)
+        for (int i = 0; i < kRounds; ++i)
+            shutdown.push_back(measure(stalled(), TarselProgram(), true).shutdownMs);
     state.counters["shutdown_ms"] = Median(shutdown);
     state.counters["shutdown_max_ms"] = *std::max_element(shutdown.begin(), shutdown.end());
 }
@@ -82,5 +101,6 @@ void BM_PssEveryTabRatioToBareWebWindow(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_PssEveryTabRatioToBareWebWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ShutdownEveryTabEveryFetchStalled)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 TARSEL_QT_BENCHMARK_MAIN()

@@ -42,8 +42,8 @@ void BM_StartupSteps(benchmark::State &state)
 {
     for (auto _ : state) {
         QProcess p;
-        const double ms =
-            StartUntil(p, session(), TarselProgram(), "first-paint", {QStringLiteral("TARSEL_STARTUP_TRACE=1")});
+        const double ms = StartUntil(p, session(), TarselProgram(), "first-paint",
+                                     {QStringLiteral("TARSEL_STARTUP_TRACE=1")});
         QThread::msleep(3000); // the steps after the first paint
         Stop(p);
         state.counters["first_paint_ms"] = ms;

@@ -60,7 +60,11 @@ double StartUntil(QProcess &p, const TarselSession &s, const QString &program, c
     for (const QString &kv : extraEnv)
         env.insert(kv.section(QLatin1Char('='), 0, 0), kv.section(QLatin1Char('='), 1));
     p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The start-up trace goes to standard error; the rest of what the programs say there does not.
+    if (env.contains(QStringLiteral("TARSEL_STARTUP_TRACE")))
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    else
+        p.setStandardErrorFile(QProcess::nullDevice());
     QElapsedTimer t;
     t.start();
     p.start(program, {});
@@ -149,9 +153,15 @@ long PssKiB(const std::vector<qint64> &pids)
 
 int RendererCount(const std::vector<qint64> &pids)
 {
+    // The engine's zygote forks the renderers, which keep its command line.
+    const auto isZygote = [](qint64 pid) {
+        return readProc(QStringLiteral("/proc/%1/cmdline").arg(pid)).contains("--type=zygote");
+    };
     int n = 0;
-    for (qint64 pid : pids)
-        n += readProc(QStringLiteral("/proc/%1/cmdline").arg(pid)).contains("--type=renderer") ? 1 : 0;
+    for (qint64 pid : pids) {
+        const QList<QByteArray> f = statFields(readProc(QStringLiteral("/proc/%1/stat").arg(pid)));
+        n += f.size() > 1 && isZygote(pid) && isZygote(f[1].toLongLong()) ? 1 : 0;
+    }
     return n;
 }
 
