@@ -31,7 +31,9 @@ void BM_IdleCpuEveryTab(benchmark::State &state)
     for (auto _ : state) {
         QProcess p;
         if (StartUntil(p, session(), TarselProgram(), "all-tabs-open",
-                       {QStringLiteral("TARSEL_STARTUP_PROBE=all-tabs")}) < 0) {
+                       {QStringLiteral("TARSEL_STARTUP_PROBE=all-tabs"),
+                        QStringLiteral("TARSEL_PROBE_LAST_TAB=") +
+                            qEnvironmentVariable("TARSEL_PROBE_LAST_TAB")}) < 0) {
             Stop(p);
             state.SkipWithError("tarsel did not open its tabs");
             return;

@@ -45,7 +45,10 @@ void visitEveryTab(QWidget *window)
             steps.append({main, i});
     for (int i = 1; i < left->count(); ++i)
         steps.append({left, i});
-    steps.append({main, main->currentIndex()});
+    // TARSEL_PROBE_LAST_TAB=<index> ends on that page of pcMain instead of the one shown at start.
+    bool custom = false;
+    const int last = qEnvironmentVariableIntValue("TARSEL_PROBE_LAST_TAB", &custom);
+    steps.append({main, custom ? last : main->currentIndex()});
     steps.append({left, left->currentIndex()});
     int delay = 0;
     for (const auto &[tabs, index] : steps) {
