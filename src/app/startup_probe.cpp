@@ -40,11 +40,14 @@ void visitEveryTab(QWidget *window)
     if (!main || !left)
         return say("all-tabs-open 0\n");
     QList<std::pair<QTabWidget *, int>> steps;
+    // TARSEL_PROBE_SKIP="main:2,left:3" leaves those pages unopened.
+    const QList<QByteArray> skip = qgetenv("TARSEL_PROBE_SKIP").split(',');
     for (int i = 0; i < main->count(); ++i)
-        if (!main->buttonBar()->isButtonTab(i))
+        if (!main->buttonBar()->isButtonTab(i) && !skip.contains("main:" + QByteArray::number(i)))
             steps.append({main, i});
     for (int i = 1; i < left->count(); ++i)
-        steps.append({left, i});
+        if (!skip.contains("left:" + QByteArray::number(i)))
+            steps.append({left, i});
     // TARSEL_PROBE_LAST_TAB=<index> ends on that page of pcMain instead of the one shown at start.
     bool custom = false;
     const int last = qEnvironmentVariableIntValue("TARSEL_PROBE_LAST_TAB", &custom);
