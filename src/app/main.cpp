@@ -24,6 +24,7 @@
 #include "single_instance.h"
 #include "source_health.h"
 #include "startup_probe.h"
+#include "startup_trace.h"
 #include "store.h"
 #include "tarsel_application.h"
 #include "termination_signals.h"
@@ -38,11 +39,14 @@
 #include <QStringList>
 #include <QStyle>
 
+#include <QElapsedTimer>
+
 #include <cstdio>
 #include <thread>
 
 int main(int argc, char *argv[])
 {
+    StartupStep("main entered");
     // --version and --help answer before anything starts: no display, no second window.
     {
         QStringList arguments;
@@ -60,6 +64,7 @@ int main(int argc, char *argv[])
     // The embedded browser shares the window's OpenGL contexts; this must precede the application.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     TarselApplication app(argc, argv);
+    StartupStep("application object (platform plug-in, display)");
 
     // SIGTERM and SIGINT close the window through the normal shutdown, also when they arrive while
     // it is still being built (the event loop delivers them once it runs). Caught before the
@@ -74,6 +79,7 @@ int main(int argc, char *argv[])
         instance.wakePrimary();
         return 0;
     }
+    StartupStep("single instance taken");
 
     QApplication::setApplicationDisplayName(QString::fromUtf8(kAppTitle));
     QApplication::setStyle(QStringLiteral("Fusion"));
@@ -83,6 +89,7 @@ int main(int argc, char *argv[])
     QApplication::setFont(font);
     // Every list exports to CSV and copies its rows, every chart saves a picture.
     InstallExportMenus();
+    StartupStep("style and fonts");
 
     TarselConfig::install(TarselConfig::load(TarselConfig::defaultIniPath()));
     const QString dataDir = TarselConfig::dataDir();
@@ -93,6 +100,7 @@ int main(int argc, char *argv[])
         QString note; // a user copy that cannot be read: said in the 数据源状态 window
         LivingSources::Install(LivingSources::Load(LivingSources::DefaultUserCopyPath(), &note), note);
     }
+    StartupStep("configuration, crash handler, cookies, living sources");
 
     // Without a store the program still runs: every read then finds nothing.
     static TMyDm dm;
@@ -102,12 +110,17 @@ int main(int argc, char *argv[])
         // Deriving the store's key is a good part of start-up: it runs while the browser engine
         // starts, and ends before anything can read the store.
         std::thread opening([&] {
+            QElapsedTimer took;
+            took.start();
             storeOpen = dm.Open(dataDir + QStringLiteral("/User.db"),
                                 TarselConfig::current().databasePassword, &storeError);
+            StartupStepTook("store key derived and store opened", took.nsecsElapsed() / 1e6);
         });
         TarselWebProfile();
+        StartupStep("web-engine profile made");
         opening.join();
     }
+    StartupStep("store ready");
     MyDm = &dm;
 
     // Panels register with the window before it is built; it creates some of them at once.
@@ -127,6 +140,7 @@ int main(int argc, char *argv[])
     RegisterDataPanel();
     Shell().openInOwnWindow = [](const QString &address) { OpenInIeWindow(address); };
     Shell().showSourceHealth = [](QWidget *parent) { ShowSourceHealth(parent); };
+    StartupStep("panels registered");
 
     // A newer build, verified, is installed by a script once the window has closed normally.
     StartOneShot<TWebUpdateThread>(CurrentProgramUpdateInputs(), [] {
@@ -134,14 +148,18 @@ int main(int argc, char *argv[])
             FormTarsel->close();
     });
 
-    StartStockCodeDirectory();
+    StartupStep("update worker started");
     TFormTarsel window;
+    StartupStep("main window built");
+    // The code boxes need the directory only once the user types into one.
+    window.RunAfterFirstPaint(StartStockCodeDirectory);
     QObject::connect(&instance, &SingleInstance::wakeRequested, &window,
                      [&window] { PostMessage(&window, WM_MAIN_SHOW, 0); });
     // For the start-up benchmark: say when the window has first been painted.
-    if (qEnvironmentVariableIsSet("TARSEL_STARTUP_PROBE"))
+    if (qEnvironmentVariableIsSet("TARSEL_STARTUP_PROBE") || StartupTraceOn())
         ReportFirstPaint(&window);
     window.showMaximized();
+    StartupStep("main window shown");
 
     // A store from a newer program opens read-only, with a sentence that says so.
     if (!storeOpen || !storeError.isEmpty())

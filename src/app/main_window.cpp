@@ -14,6 +14,7 @@
 #include "shortcut.h"
 #include "skin_colour.h"
 #include "source_health.h"
+#include "startup_trace.h"
 #include "store.h"
 #include "worker_registry.h"
 
@@ -28,6 +29,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 TFormTarsel *FormTarsel = nullptr;
 
@@ -115,6 +117,7 @@ TFormTarsel::TFormTarsel(QWidget *parent) : QMainWindow(parent)
     resize(1008, 730);
     if (ImageList::shared().count() == 0)
         LoadSharedImageList();
+    StartupStep("icons loaded");
     // The skin colour before any control exists: set later, the new palette would be pushed into
     // every control already built, which costs a good part of the time to the first paint.
     ApplySkinColour(ReadSetting(SettingClass::SkinSaturation), ReadSetting(SettingClass::SkinHueOffset));
@@ -122,6 +125,7 @@ TFormTarsel::TFormTarsel(QWidget *parent) : QMainWindow(parent)
     buildTabs();
     buildMoreMenu();
     statusBar()->addPermanentWidget(new TSourceHealthIndicator(this));
+    StartupStep("skin colour, tabs, menu, status bar");
 
     m_tray = new QSystemTrayIcon(AppIcon(), this);
     m_tray->setToolTip(QString::fromUtf8(kAppTitle));
@@ -188,6 +192,7 @@ void TFormTarsel::buildTabs()
 
     connect(m_splitter, &QSplitter::splitterMoved, this, [this](int pos, int) { SetLeftPaneWidth(pos); });
     connect(m_pcMain, &QTabWidget::currentChanged, this, &TFormTarsel::mainTabChanged);
+    m_pcMain->installEventFilter(this);
     connect(m_pcLeft, &QTabWidget::currentChanged, this, &TFormTarsel::leftTabChanged);
     connect(m_mainBar, &ButtonTabBar::buttonClicked, this, [this](int index) {
         if (index == int(MainTab::LeftPaneButton))
@@ -200,8 +205,37 @@ void TFormTarsel::buildTabs()
 void TFormTarsel::createPanelsAtStart()
 {
     createPanelIn(m_pcLeft->widget(int(LeftTab::Watch)), LeftPanelFactory(LeftTab::Watch));
-    createPanelIn(m_pcMain->widget(int(MainTab::Live)), MainPanelFactory(MainTab::Live));
+    StartupStep("watch-list panel");
     createPanelIn(m_pcMain->widget(int(MainTab::Browse)), MainPanelFactory(MainTab::Browse));
+    StartupStep("home browser panel");
+    // The live-news page is not shown at start: its panel (a second browser, its lists and
+    // workers) is built right after the window's first paint. Asked for sooner, it is built then.
+    RunAfterFirstPaint([this] {
+        ensureMainPanel(int(MainTab::Live));
+        StartupStep("live-news panel (after the first paint)");
+    });
+}
+
+void TFormTarsel::RunAfterFirstPaint(std::function<void()> work)
+{
+    if (m_painted)
+        work();
+    else
+        m_afterPaint.push_back(std::move(work));
+}
+
+bool TFormTarsel::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == m_pcMain && e->type() == QEvent::Paint && !m_painted) {
+        m_pcMain->removeEventFilter(this);
+        // After the paint has reached the screen.
+        QTimer::singleShot(0, this, [this] {
+            m_painted = true;
+            for (auto &work : std::exchange(m_afterPaint, {}))
+                work();
+        });
+    }
+    return QMainWindow::eventFilter(watched, e);
 }
 
 void TFormTarsel::ensureMainPanel(int index)

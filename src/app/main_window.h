@@ -3,6 +3,7 @@
 #include <QMainWindow>
 
 #include <functional>
+#include <vector>
 
 class GlobalHotKey;
 class QMenu;
@@ -40,6 +41,10 @@ public:
     void ShowMainForm();
     void HotKeyDown();
 
+    // Runs work once the window has first been painted (at once when it has been): what the
+    // first sight of the window does not need waits until the user sees it.
+    void RunAfterFirstPaint(std::function<void()> work);
+
     // What ends the process after shutdown; tests replace it.
     void setExitAction(std::function<void()> action) { m_exit = std::move(action); }
 
@@ -47,6 +52,7 @@ protected:
     bool event(QEvent *e) override;
     void changeEvent(QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
     void buildTabs();
@@ -71,6 +77,8 @@ private:
     int m_lastMainIndex = 1;
     bool m_wasMaximized = true;
     bool m_shutDown = false;
+    bool m_painted = false;
+    std::vector<std::function<void()>> m_afterPaint;
     std::function<void()> m_exit;
 };
 

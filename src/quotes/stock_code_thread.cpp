@@ -7,6 +7,7 @@
 #include "living_reader.h"
 #include "living_sources.h"
 #include "source_chooser.h"
+#include "startup_trace.h"
 #include "stock_directory.h"
 #include "text_codec.h"
 
@@ -74,17 +75,21 @@ void TStockCodeThread::LoadSavedCopy()
     const StoredDirectory stored = LoadStoredDirectory();
     if (!stored.lines.isEmpty()) {
         m_directory.Replace(stored.lines);
+        StartupStep("stock-code directory loaded from the store");
         m_storedAgeMs = std::max<qint64>(0, stored.fetched.msecsTo(QDateTime::currentDateTimeUtc()));
         return;
     }
     const QStringList lines = ParseStockDirectory(readSavedCopy(m_savedCopy));
-    if (!lines.isEmpty())
+    if (!lines.isEmpty()) {
         m_directory.Replace(lines);
+        StartupStep("stock-code directory loaded from the saved script");
+    }
 }
 
 void TStockCodeThread::Keep(const QStringList &lines)
 {
     m_directory.Replace(lines);
+    StartupStep("stock-code directory fetched");
     SaveStoredDirectory(lines, QDateTime::currentDateTimeUtc());
 }
 

@@ -379,7 +379,7 @@ void TestFormMsg::changedBlogPagePopsUpInMainWindow()
     window.setExitAction([] {});
     window.resize(1008, 730);
     window.show();
-    QVERIFY(FrameNews);
+    QVERIFY(WaitUntil([] { return FrameNews != nullptr; }));
     // The app's watcher, on a test's clock.
     FrameNews->onExpertAdded = [](TRssItem *entry) {
         StartBlogWatcher(entry, FrameNews->window(), BlogPlaySchedule{.pollMs = 50, .readMs = 300});
@@ -435,6 +435,9 @@ void TestFormMsg::playlistSwitchingWatchersOffWinsOverStartUp()
     });
     TFormTarsel window;
     window.setExitAction([] {});
+    window.show();
+    // The panel is built right after the window's first paint; the reply was read while it was.
+    QVERIFY(WaitUntil([] { return FrameNews != nullptr; }));
     QVERIFY(!BlogWatchOn);
     QVERIFY(WaitUntil([] { return FrameNews->sListView3->count() == 1; }));
     Pause(500);

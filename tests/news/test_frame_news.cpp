@@ -558,7 +558,8 @@ void TestFrameNews::liveTabFillsInMainWindow()
     window.setExitAction([] {});
     window.resize(1008, 730);
     window.show();
-    QVERIFY(FrameNews);
+    // Built right after the window's first paint.
+    QVERIFY(WaitUntil([] { return FrameNews != nullptr; }));
     QCOMPARE(window.pcMain()->widget(int(MainTab::Live))->findChild<TFrameNews *>(), FrameNews);
     QVERIFY(RegisteredWorker(WorkerSlot::LiveSites));
     QVERIFY(RegisteredWorker(WorkerSlot::FeedScheduler));

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWebEngineView>
@@ -238,6 +239,70 @@ private Q_SLOTS:
         QVERIFY(WaitUntil([&] { return window->windowTitle() == QLatin1String("/a.htm"); }));
         window->close();
         QTRY_VERIFY(window.isNull()); // QTest's wait runs the deferred deletion
+    }
+
+    // A pane on a tab that the user leaves: its page rests after a while hidden and is back, the
+    // same page, when the tab shows again; only a discarded page is loaded again.
+    void hiddenPaneRestsAndComesBackWhenShown_data()
+    {
+        QTest::addColumn<int>("restsAs"); // QWebEnginePage::LifecycleState while hidden
+        QTest::addColumn<bool>("typedInto");
+        QTest::addColumn<bool>("loadedAgain");
+        using State = QWebEnginePage::LifecycleState;
+        QTest::newRow("shown again at once") << int(State::Active) << false << false;
+        QTest::newRow("hidden a while: frozen") << int(State::Frozen) << false << false;
+        QTest::newRow("hidden long: discarded") << int(State::Discarded) << false << true;
+        QTest::newRow("typed input is never discarded") << int(State::Frozen) << true << false;
+    }
+
+    void hiddenPaneRestsAndComesBackWhenShown()
+    {
+        QFETCH(int, restsAs);
+        QFETCH(bool, typedInto);
+        QFETCH(bool, loadedAgain);
+        using State = QWebEnginePage::LifecycleState;
+        qputenv("TARSEL_PAGE_REST", "300,1500");
+        auto tabs = std::make_unique<QTabWidget>();
+        tabs->resize(500, 400);
+        auto *sheet = new QWidget;
+        auto *layout = new QVBoxLayout(sheet);
+        layout->setContentsMargins(0, 0, 0, 0);
+        QWebEngineView *web = NewWebEx(sheet, url("/links.htm"));
+        qunsetenv("TARSEL_PAGE_REST");
+        tabs->addTab(sheet, QStringLiteral("pane"));
+        tabs->addTab(new QWidget, QStringLiteral("other"));
+        tabs->show();
+        QVERIFY(WaitForPage(web, url("/links.htm")));
+        if (typedInto) {
+            QVERIFY(ClickElement(web, QStringLiteral("box")));
+            QTest::keyClicks(web->focusProxy(), QStringLiteral("600000"));
+            QVERIFY(WaitUntil([&] {
+                return RunJs(web, QStringLiteral("document.getElementById('box').value")) ==
+                       QStringLiteral("600000");
+            }));
+        }
+        // A mark of this document: a document loaded again has none.
+        QCOMPARE(RunJs(web, QStringLiteral("window.restMark = 7")).toInt(), 7);
+
+        tabs->setCurrentIndex(1);
+        if (State(restsAs) == State::Active)
+            Pause(50);
+        else
+            QVERIFY(WaitUntil([&] { return web->page()->lifecycleState() == State(restsAs); }));
+        if (typedInto)
+            Pause(2500); // well past the time a page without input is discarded
+        QCOMPARE(int(web->page()->lifecycleState()), restsAs);
+
+        tabs->setCurrentIndex(0);
+        QCOMPARE(web->page()->lifecycleState(), State::Active);
+        QVERIFY(WaitForPage(web, url("/links.htm")));
+        QCOMPARE(RunJs(web, QStringLiteral("document.getElementById('popup').textContent")).toString(),
+                 QStringLiteral("new window"));
+        if (typedInto)
+            QCOMPARE(RunJs(web, QStringLiteral("document.getElementById('box').value")).toString(),
+                     QStringLiteral("600000"));
+        QCOMPARE(RunJs(web, QStringLiteral("String(window.restMark)")).toString(),
+                 loadedAgain ? QStringLiteral("undefined") : QStringLiteral("7"));
     }
 };
 

@@ -52,6 +52,8 @@ private Q_SLOTS:
     void cleanup();
     void tabsAndCaptions();
     void lazyPanelCreatedOnce();
+    void livePanelFollowsFirstPaintUnlessAskedSooner_data();
+    void livePanelFollowsFirstPaintUnlessAskedSooner();
     void leftTabsDriveQuotes();
     void splitterClampsAndStores();
     void splitterWithoutRowStoresNothing();
@@ -67,6 +69,7 @@ private:
     std::unique_ptr<TFormTarsel> m_window;
     int m_poolPanels = 0;
     int m_insiderPanels = 0;
+    QList<QWidget *> m_livePanelWindows; // the window of each live panel built
     QList<bool> m_watchShown;
 };
 
@@ -80,6 +83,10 @@ void TestMainWindow::initTestCase()
         return new QWidget(sheet);
     });
     RegisterMainPanel(MainTab::Search, [](QWidget *sheet) { return new QWidget(sheet); });
+    RegisterMainPanel(MainTab::Live, [this](QWidget *sheet) {
+        m_livePanelWindows.append(sheet->window());
+        return new QWidget(sheet);
+    });
     RegisterLeftPanel(LeftTab::Insider, [this](QWidget *sheet) {
         ++m_insiderPanels;
         return new QWidget(sheet);
@@ -135,6 +142,42 @@ void TestMainWindow::lazyPanelCreatedOnce()
     QVERIFY(main->widget(int(MainTab::Search))->findChildren<QWidget *>().isEmpty());
     m_window->ShowMainTab(int(MainTab::Search), true);
     QCOMPARE(main->widget(int(MainTab::Search))->findChildren<QWidget *>().size(), 1);
+}
+
+void TestMainWindow::livePanelFollowsFirstPaintUnlessAskedSooner_data()
+{
+    QTest::addColumn<bool>("askedBeforePaint");
+    QTest::newRow("built after the first paint") << false;
+    QTest::newRow("blog list asked for before it") << true;
+}
+
+void TestMainWindow::livePanelFollowsFirstPaintUnlessAskedSooner()
+{
+    QFETCH(bool, askedBeforePaint);
+    m_window.reset();
+    m_livePanelWindows.clear();
+    TFormTarsel fresh;
+    fresh.setExitAction([] {});
+    QWidget *live = fresh.pcMain()->widget(int(MainTab::Live));
+    QVERIFY(live->findChildren<QWidget *>().isEmpty());
+    if (askedBeforePaint) {
+        ShowBlogList();
+        QCOMPARE(m_livePanelWindows.count(&fresh), 1);
+        QCOMPARE(fresh.pcMain()->currentIndex(), int(MainTab::Live));
+    }
+    bool ranLater = false;
+    fresh.RunAfterFirstPaint([&] { ranLater = true; });
+    QVERIFY(!ranLater);
+
+    fresh.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+    QTRY_VERIFY(ranLater);
+    QCOMPARE(m_livePanelWindows.count(&fresh), 1);
+    QVERIFY(!live->findChildren<QWidget *>().isEmpty());
+    // Once painted, work runs at once.
+    bool ranNow = false;
+    fresh.RunAfterFirstPaint([&] { ranNow = true; });
+    QVERIFY(ranNow);
 }
 
 void TestMainWindow::leftTabsDriveQuotes()

@@ -83,8 +83,9 @@ void OpenStockKline(const QString &code)
 
 void ShowBlogList()
 {
+    // The panel is built with the window (just after its first paint); built here when asked sooner.
+    if (Shell().showMainTab)
+        Shell().showMainTab(MainTab::Live, true);
     if (Shell().showBlogComments)
         Shell().showBlogComments();
-    if (Shell().showMainTab)
-        Shell().showMainTab(MainTab::Live, false);
 }

@@ -4,6 +4,7 @@
 #include "shell.h"
 #include "start_page_html.h"
 #include "start_page_thread.h"
+#include "startup_trace.h"
 #include "ui_thread_call.h"
 #include "web_page.h"
 #include "worker_registry.h"
@@ -46,6 +47,8 @@ TStartPageView::TStartPageView(QWebEngineView *web, int periodMs) : QObject(web)
 
     connect(web, &QWebEngineView::loadFinished, this, [this](bool ok) {
         m_pageLoaded = ok && m_showing && !m_ownLoadPending;
+        if (m_pageLoaded)
+            StartupStep("start page loaded in the browser");
         if (m_pageLoaded)
             render(); // figures that arrived while the page was loading
     });

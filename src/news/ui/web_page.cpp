@@ -1,5 +1,7 @@
 #include "web_page.h"
 
+#include "page_rest.h"
+#include "startup_trace.h"
 #include "web_profile.h"
 
 #include <QFrame>
@@ -53,6 +55,8 @@ QWebEngineView *FillPaneWithBrowser(QFrame *pane)
     auto *view = new QWebEngineView(pane);
     view->setObjectName(QStringLiteral("MyWeb"));
     view->setPage(new TarselWebPage(view));
+    LetPageRestWhenHidden(view->page());
     layout->addWidget(view);
+    StartupStep("first web view made");
     return view;
 }

@@ -16,6 +16,7 @@
 #include "quote_code.h"
 #include "records.h"
 #include "shell.h"
+#include "startup_trace.h"
 #include "stock_code.h"
 #include "stock_thread.h"
 #include "store.h"
@@ -238,8 +239,10 @@ bool TFrameStock::event(QEvent *e)
 {
     if (int(e->type()) != WM_STOCK_QUOTES)
         return QWidget::event(e);
-    if (const auto *quote = static_cast<TMessageEvent *>(e)->Record<TStockQuote>())
+    if (const auto *quote = static_cast<TMessageEvent *>(e)->Record<TStockQuote>()) {
         ShowQuote(*quote);
+        StartupStep("first quote shown");
+    }
     return true;
 }
 
