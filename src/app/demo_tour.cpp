@@ -21,6 +21,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QTreeView>
 #include <QXYSeries>
 
 #include <cstdio>
@@ -165,13 +166,18 @@ private:
         const struct {
             const char *name;
             MainTab tab;
-        } mains[] = {{"browse", MainTab::Browse}, {"tarselk", MainTab::TarselK},
-                     {"live", MainTab::Live},     {"pool", MainTab::Pool},
-                     {"vad", MainTab::Vad},       {"screens", MainTab::Screens}};
+        } mains[] = {{"browse", MainTab::Browse},
+                     {"tarselk", MainTab::TarselK},
+                     {"live", MainTab::Live},
+                     {"vad", MainTab::Vad},
+                     {"screens", MainTab::Screens}};
         for (const auto &m : mains) {
             const MainTab tab = m.tab;
             m_steps.append({QString::fromLatin1(m.name), [this, tab] { return mainSheet(tab); }});
         }
+        // 股票池: the pool's rows, then a stock's card.
+        m_steps.append({QStringLiteral("pool"), [this] { return mainSheet(MainTab::Pool); },
+                        [](QWidget *area) { clickFirstRow(area, 0); }});
         // 报告: a stock's reports, then one report.
         m_steps.append({QStringLiteral("reports"), [this] { return mainSheet(MainTab::Reports); },
                         [](QWidget *area) { clickFirstRow(area, 0); }});
@@ -253,7 +259,18 @@ private:
                      {"video", LeftTab::Video}};
         for (const auto &l : lefts) {
             const LeftTab tab = l.tab;
-            m_steps.append({QString::fromLatin1(l.name), [this, tab] { return leftSheet(tab); }});
+            m_steps.append({QString::fromLatin1(l.name), [this, tab] {
+                                QWidget *sheet = leftSheet(tab);
+                                // The feed tree holds each feed's newest items under it: open it all
+                                // as they arrive.
+                                for (int ms : {500, 2000, 4000}) {
+                                    QTimer::singleShot(ms, sheet, [sheet] {
+                                        for (QTreeView *tree : sheet->findChildren<QTreeView *>())
+                                            tree->expandAll();
+                                    });
+                                }
+                                return sheet;
+                            }});
         }
     }
 
