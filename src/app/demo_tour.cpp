@@ -50,6 +50,14 @@ int pointsOf(QChart *chart)
     return points;
 }
 
+int rowsUnder(const QAbstractItemModel *model, const QModelIndex &parent)
+{
+    int rows = model->rowCount(parent);
+    for (int row = 0, count = rows; row < count; ++row)
+        rows += rowsUnder(model, model->index(row, 0, parent));
+    return rows;
+}
+
 QString nameOf(QWidget *w)
 {
     return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
@@ -290,8 +298,8 @@ private:
         }
         QDir().mkpath(m_dir);
         m_window->grab().save(m_dir + QLatin1Char('/') + name + QStringLiteral(".png"));
-        std::printf("TAB %s lists %d/%d charts %d/%d%s%s\n", qPrintable(name), contents.listsWithRows,
-                    contents.lists, contents.chartsWithPoints, contents.charts,
+        std::printf("TAB %s lists %d/%d charts %d/%d rows %d%s%s\n", qPrintable(name), contents.listsWithRows,
+                    contents.lists, contents.chartsWithPoints, contents.charts, contents.rows,
                     contents.empty.isEmpty() ? "" : " empty ",
                     qPrintable(contents.empty.join(QLatin1Char(','))));
         std::fflush(stdout);
@@ -316,6 +324,11 @@ void MarkDemoWindow(TFormTarsel *window)
     mark->setToolTip(QStringLiteral("本次运行显示程序自带的录制数据，不连接互联网，也不改动您自己的数据。"));
     mark->setStyleSheet(QStringLiteral("QLabel { color: white; background: #c0392b; padding: 1px 6px; }"));
     window->statusBar()->insertPermanentWidget(0, mark);
+    // The feed tree hangs only the items that arrive while it exists under their feeds: built now,
+    // before the first fetch's items reach the window, it shows the demo's feeds with items.
+    const int shown = window->pcLeft()->currentIndex();
+    window->pcLeft()->setCurrentIndex(int(LeftTab::Blog));
+    window->pcLeft()->setCurrentIndex(shown);
 }
 
 TabContents ContentsOf(QWidget *area)
@@ -327,6 +340,7 @@ TabContents ContentsOf(QWidget *area)
             view->inherits("QComboBoxListView") || view->height() < 40)
             continue;
         ++contents.lists;
+        contents.rows += rowsUnder(view->model(), QModelIndex());
         if (view->model()->rowCount() > 0)
             ++contents.listsWithRows;
         else

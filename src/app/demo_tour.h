@@ -11,7 +11,7 @@
 class QWidget;
 class TFormTarsel;
 
-// Marks the window's status bar "演示数据".
+// Marks the window's status bar "演示数据" and builds the feed tree at once.
 void MarkDemoWindow(TFormTarsel *window);
 
 // What one tab shows: lists with rows and charts with points, of those visible in it.
@@ -20,6 +20,7 @@ struct TabContents {
     int listsWithRows = 0;
     int charts = 0;
     int chartsWithPoints = 0;
+    int rows = 0;      // of every list shown, a tree's rows under rows too
     QStringList empty; // object names of the visible lists and charts without data
     bool filled() const { return listsWithRows == lists && chartsWithPoints == charts; }
 };
@@ -27,5 +28,5 @@ TabContents ContentsOf(QWidget *area);
 
 // Opens each tab in turn (and the pages inside 数据 and 资金), waits until its lists and charts
 // are filled (or a while), writes dir/<tab>.png and one line per tab on standard output:
-// "TAB <name> lists <with rows>/<visible> charts <with points>/<visible>". Then calls done.
+// "TAB <name> lists <with rows>/<visible> charts <with points>/<visible> rows <n>". Then calls done.
 void TourTabs(TFormTarsel *window, const QString &dir, std::function<void()> done);

@@ -34,7 +34,7 @@ QMap<QString, QByteArray> snapshot(const QString &dir)
 }
 
 struct TabLine {
-    int lists = 0, listsWithRows = 0, charts = 0, chartsWithPoints = 0;
+    int lists = 0, listsWithRows = 0, charts = 0, chartsWithPoints = 0, rows = 0;
     QString empty;
 };
 
@@ -47,6 +47,7 @@ private Q_SLOTS:
     void initTestCase();
     void everyTabShowsData_data();
     void everyTabShowsData();
+    void feedTreeHoldsItems();
     void picturesOfEveryTab();
     void searchAskedEverySource();
     void nothingLeftThisMachine();
@@ -92,12 +93,13 @@ void TestDemoE2e::initTestCase()
     QVERIFY2(tarsel.exitCode() == 0, qPrintable(QString::fromUtf8(tarsel.readAllStandardError())));
 
     static const QRegularExpression line(
-        QStringLiteral("^TAB (\\S+) lists (\\d+)/(\\d+) charts (\\d+)/(\\d+)(?: empty (\\S+))?$"),
+        QStringLiteral("^TAB (\\S+) lists (\\d+)/(\\d+) charts (\\d+)/(\\d+) rows (\\d+)(?: empty (\\S+))?$"),
         QRegularExpression::MultilineOption);
     for (auto it = line.globalMatch(m_output); it.hasNext();) {
         const auto m = it.next();
-        m_tabs.insert(m.captured(1), TabLine{m.captured(3).toInt(), m.captured(2).toInt(),
-                                             m.captured(5).toInt(), m.captured(4).toInt(), m.captured(6)});
+        m_tabs.insert(m.captured(1),
+                      TabLine{m.captured(3).toInt(), m.captured(2).toInt(), m.captured(5).toInt(),
+                              m.captured(4).toInt(), m.captured(6).toInt(), m.captured(7)});
     }
 }
 
@@ -149,6 +151,12 @@ void TestDemoE2e::everyTabShowsData()
         QVERIFY2(t.charts > 0, "no chart shown");
     QVERIFY2(t.listsWithRows == t.lists, qPrintable(QString("lists without rows: " + t.empty)));
     QVERIFY2(t.chartsWithPoints == t.charts, qPrintable(QString("charts without points: " + t.empty)));
+}
+
+void TestDemoE2e::feedTreeHoldsItems()
+{
+    // Two roots, two folders and five feeds without a single item would be nine rows.
+    QVERIFY2(m_tabs.value("blog").rows > 9, qPrintable(QString::number(m_tabs.value("blog").rows)));
 }
 
 void TestDemoE2e::picturesOfEveryTab()
