@@ -5,7 +5,7 @@ JOBS      ?= $(shell nproc)
 CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
               -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 
-.PHONY: deps deps-analysis configure build run test bench clean fuzz test-asan test-tsan package
+.PHONY: deps deps-analysis configure build run demo screenshots test bench clean fuzz test-asan test-tsan package
 
 deps:
 	@./scripts/install-deps.sh
@@ -25,6 +25,16 @@ build: configure
 
 run: build
 	./scripts/run-tarsel.sh $(BUILD_DIR)/src/app/tarsel
+
+# Every tab filled with recorded data, without the internet and without touching your own files.
+demo: build
+	./scripts/run-tarsel.sh $(BUILD_DIR)/src/app/tarsel --demo
+
+# A picture of each tab of the demo into docs/screenshots/, taken by the program itself.
+SHOTS_DIR ?= docs/screenshots
+screenshots: build
+	QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 \
+	    $(BUILD_DIR)/src/app/tarsel --screenshots $(SHOTS_DIR)
 
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 \

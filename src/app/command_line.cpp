@@ -47,8 +47,18 @@ CommandLineRequest ReadCommandLine(const QStringList &arguments)
                                   QStringLiteral("Print these options and exit."));
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Print the version and build and exit."));
+    const QCommandLineOption demo(
+        QStringLiteral("demo"),
+        QStringLiteral("Show recorded data in every tab (演示数据): no internet, a fresh "
+                       "folder, your own files untouched."));
+    const QCommandLineOption screenshots(
+        QStringLiteral("screenshots"),
+        QStringLiteral("Run the demo, save a picture of each tab into <dir> and exit."),
+        QStringLiteral("dir"));
     parser.addOption(help);
     parser.addOption(version);
+    parser.addOption(demo);
+    parser.addOption(screenshots);
     for (const QString &name : QtValueOptions()) {
         QCommandLineOption qtOption(name, QString(), QStringLiteral("value"));
         qtOption.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -84,6 +94,14 @@ CommandLineRequest ReadCommandLine(const QStringList &arguments)
     } else if (parser.isSet(version)) {
         request.action = CommandLineRequest::Action::PrintAndExit;
         request.output = VersionText() + QLatin1Char('\n');
+    }
+    request.screenshotsDir = parser.value(screenshots);
+    request.demo = parser.isSet(demo) || parser.isSet(screenshots);
+    if (request.action == CommandLineRequest::Action::Run && parser.isSet(screenshots) &&
+        request.screenshotsDir.trimmed().isEmpty()) {
+        request.action = CommandLineRequest::Action::PrintAndExit;
+        request.exitCode = 2;
+        request.output = QStringLiteral("--screenshots needs a folder.\n") + helpText();
     }
     return request;
 }

@@ -8,8 +8,10 @@
 struct CommandLineRequest {
     enum class Action { Run, PrintAndExit };
     Action action = Action::Run;
-    QString output;   // printed on standard output (success) or standard error (failure)
-    int exitCode = 0; // for PrintAndExit
+    QString output;         // printed on standard output (success) or standard error (failure)
+    int exitCode = 0;       // for PrintAndExit
+    bool demo = false;      // --demo: recorded replies from inside the program, a fresh folder
+    QString screenshotsDir; // --screenshots DIR: the demo, a picture of each tab into DIR, then exit
 };
 
 // The version line: program, version, build and the Qt it runs on.

@@ -6,6 +6,8 @@
 #include "crash_report.h"
 #include "data_panel.h"
 #include "ddx_panels.h"
+#include "demo_mode.h"
+#include "demo_tour.h"
 #include "error_report.h"
 #include "eye_panel.h"
 #include "form_msg.h"
@@ -42,17 +44,20 @@
 #include <QElapsedTimer>
 
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <thread>
 
 int main(int argc, char *argv[])
 {
     StartupStep("main entered");
     // --version and --help answer before anything starts: no display, no second window.
+    CommandLineRequest request;
     {
         QStringList arguments;
         for (int i = 0; i < argc; ++i)
             arguments << QString::fromLocal8Bit(argv[i]);
-        const CommandLineRequest request = ReadCommandLine(arguments);
+        request = ReadCommandLine(arguments);
         if (request.action == CommandLineRequest::Action::PrintAndExit) {
             std::fputs(request.output.toLocal8Bit().constData(), request.exitCode == 0 ? stdout : stderr);
             return request.exitCode;
@@ -65,6 +70,17 @@ int main(int argc, char *argv[])
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     TarselApplication app(argc, argv);
     StartupStep("application object (platform plug-in, display)");
+    // The demo moves this run into a folder of its own before anything reads the user's.
+    std::unique_ptr<DemoMode> demo;
+    if (request.demo) {
+        QString why;
+        demo = DemoMode::Start(DemoMode::BundledReplies(), qEnvironmentVariable("TARSEL_DEMO_REQUEST_LOG"),
+                               &why);
+        if (!demo) {
+            std::fprintf(stderr, "tarsel: %s\n", qPrintable(why));
+            return 1;
+        }
+    }
 
     // SIGTERM and SIGINT close the window through the normal shutdown, also when they arrive while
     // it is still being built (the event loop delivers them once it runs). Caught before the
@@ -73,9 +89,9 @@ int main(int argc, char *argv[])
         if (FormTarsel)
             FormTarsel->close();
     });
-    // A second start only wakes the running copy.
+    // A second start only wakes the running copy; a demo runs beside it.
     SingleInstance instance;
-    if (!instance.tryBecomePrimary()) {
+    if (!demo && !instance.tryBecomePrimary()) {
         instance.wakePrimary();
         return 0;
     }
@@ -91,14 +107,15 @@ int main(int argc, char *argv[])
     InstallExportMenus();
     StartupStep("style and fonts");
 
-    TarselConfig::install(TarselConfig::load(TarselConfig::defaultIniPath()));
+    TarselConfig::install(TarselConfig::load(demo ? demo->iniPath() : TarselConfig::defaultIniPath()));
     const QString dataDir = TarselConfig::dataDir();
     const QString lastCrash = TakeUnannouncedCrashReport(dataDir);
     InstallCrashHandler(dataDir);
     UseCookieFile(dataDir + QStringLiteral("/cookies.txt"));
     {
         QString note; // a user copy that cannot be read: said in the 数据源状态 window
-        LivingSources::Install(LivingSources::Load(LivingSources::DefaultUserCopyPath(), &note), note);
+        const QString userCopy = demo ? demo->sourcesPath() : LivingSources::DefaultUserCopyPath();
+        LivingSources::Install(LivingSources::Load(userCopy, &note), note);
     }
     StartupStep("configuration, crash handler, cookies, living sources");
 
@@ -122,6 +139,8 @@ int main(int argc, char *argv[])
     }
     StartupStep("store ready");
     MyDm = &dm;
+    if (demo && storeOpen)
+        demo->PrepareStore(dm);
 
     // Panels register with the window before it is built; it creates some of them at once.
     RegisterQuotesPanels();
@@ -158,7 +177,23 @@ int main(int argc, char *argv[])
     // For the start-up benchmark: say when the window has first been painted.
     if (qEnvironmentVariableIsSet("TARSEL_STARTUP_PROBE") || StartupTraceOn())
         ReportFirstPaint(&window);
-    window.showMaximized();
+    if (demo) {
+        MarkDemoWindow(&window);
+        // The demo's folder goes with it (the normal end leaves through _Exit).
+        window.setExitAction([&demo] {
+            demo.reset();
+            std::fflush(nullptr);
+            std::_Exit(0);
+        });
+    }
+    if (!request.screenshotsDir.isEmpty()) {
+        // The same size for every picture, whatever the screen.
+        window.resize(1440, 900);
+        window.show();
+        TourTabs(&window, request.screenshotsDir, [&window] { window.close(); });
+    } else {
+        window.showMaximized();
+    }
     StartupStep("main window shown");
 
     // A store from a newer program opens read-only, with a sentence that says so.

@@ -16,6 +16,9 @@ done
 test -s "$dest/usr/share/icons/hicolor/scalable/apps/tarsel.svg"
 test -s "$dest/usr/share/man/man1/tarsel.1.gz"
 test -d "$dest/usr/share/tarsel"
+# The demo's recorded replies, file names holding their queries.
+test -s "$dest/usr/share/tarsel/demo/api/qt/ulist.np/get"
+test -s "$dest/usr/share/tarsel/demo/api/qt/stock/kline/get?klt=101"
 test ! -e "$dest/usr/bin/tarsel-sign"
 
 version=$("$dest/usr/bin/tarsel" --version)

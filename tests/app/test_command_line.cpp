@@ -12,6 +12,8 @@ private Q_SLOTS:
     void requests();
     void versionNamesBuildAndQt();
     void pathsAndEmptyValuesAreNotOptions();
+    void demo_data();
+    void demo();
 };
 
 using Action = CommandLineRequest::Action;
@@ -70,6 +72,39 @@ void TestCommandLine::pathsAndEmptyValuesAreNotOptions()
     // A lone dash or "--" ends options; what follows is a stray argument, not a crash.
     QCOMPARE(ReadCommandLine({"tarsel", "--", "--version"}).exitCode, 2);
     QCOMPARE(ReadCommandLine({"tarsel", "-"}).exitCode, 2);
+}
+
+void TestCommandLine::demo_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<bool>("isDemo");
+    QTest::addColumn<QString>("screenshots");
+
+    QTest::newRow("plain start") << QStringList{} << 0 << false << QString();
+    QTest::newRow("--demo") << QStringList{"--demo"} << 0 << true << QString();
+    QTest::newRow("pictures are taken of the demo")
+        << QStringList{"--screenshots", "docs/shots"} << 0 << true << "docs/shots";
+    QTest::newRow("with Qt's options")
+        << QStringList{"-platform", "offscreen", "--screenshots=/tmp/a b"} << 0 << true << "/tmp/a b";
+    QTest::newRow("a folder is needed") << QStringList{"--screenshots="} << 2 << true << QString();
+    QTest::newRow("the folder is missing") << QStringList{"--screenshots"} << 2 << false << QString();
+    QTest::newRow("demo takes no value") << QStringList{"--demo=yes"} << 2 << false << QString();
+}
+
+void TestCommandLine::demo()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(bool, isDemo);
+    QFETCH(QString, screenshots);
+    const CommandLineRequest request = ReadCommandLine(QStringList{"tarsel"} + arguments);
+    QCOMPARE(request.exitCode, exitCode);
+    QCOMPARE(int(request.action), int(exitCode == 0 ? Action::Run : Action::PrintAndExit));
+    if (exitCode == 0) {
+        QCOMPARE(request.demo, isDemo);
+        QCOMPARE(request.screenshotsDir, screenshots);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -306,6 +306,68 @@ private Q_SLOTS:
         QCOMPARE(response.header("Content-Type"), contentType);
     }
 
+    // Files named with some of a request's query pairs answer it when pair matching is on.
+    void queryPairs_data()
+    {
+        QTest::addColumn<bool>("pairs");
+        QTest::addColumn<QByteArray>("target");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("pairs in another order, extra ones ignored")
+            << true << QByteArray("/get?page=1&ms=17&report=RANK") << QByteArray("rank");
+        QTest::newRow("most pairs named wins")
+            << true << QByteArray("/get?report=RANK&type=week") << QByteArray("rank week");
+        QTest::newRow("percent-encoded value")
+            << true << QByteArray("/get?report=%E8%B5%84") << QByteArray("zi");
+        QTest::newRow("one pair missing: the bare path")
+            << true << QByteArray("/get?report=OTHER") << QByteArray("path file");
+        QTest::newRow("exact name first")
+            << true << QByteArray("/get?report=RANK&x=1") << QByteArray("exact");
+        QTest::newRow("no query: the bare path") << true << QByteArray("/get") << QByteArray("path file");
+        QTest::newRow("off: as before")
+            << false << QByteArray("/get?page=1&report=RANK") << QByteArray("path file");
+        QTest::newRow("no climbing out")
+            << true << QByteArray("/../get?report=RANK") << QByteArray("not found");
+    }
+    void queryPairs()
+    {
+        QFETCH(bool, pairs);
+        QFETCH(QByteArray, target);
+        QFETCH(QByteArray, body);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(QDir(dir.path()).mkpath("root"));
+        const auto write = [&](const QString &name, const QByteArray &bytes) {
+            QFile file(dir.filePath(name));
+            return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+        };
+        QVERIFY(write("root/get?report=RANK", "rank"));
+        QVERIFY(write("root/get?type=week&report=RANK", "rank week"));
+        QVERIFY(write("root/get?report=RANK&x=1", "exact"));
+        QVERIFY(write(QString::fromUtf8("root/get?report=资"), "zi"));
+        QVERIFY(write("root/get", "path file"));
+        QVERIFY(write("get?report=RANK", "outside"));
+        server->serveDirectory(dir.filePath("root"));
+        server->matchQueryPairs(pairs);
+        server->setFallback(withBody("not found"));
+        QCOMPARE(fetchRaw(server->port(), get(target)).body, body);
+    }
+
+    // The filter rewrites files as they are served; routes are answered as given.
+    void fileFilter()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QFile file(dir.filePath("day"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("2024-01-05");
+        file.close();
+        server->serveDirectory(dir.path());
+        server->setFileFilter([](const QByteArray &body) { return body + " moved"; });
+        server->route("/routed", withBody("as given"));
+        QCOMPARE(fetchRaw(server->port(), get("/day")).body, QByteArray("2024-01-05 moved"));
+        QCOMPARE(fetchRaw(server->port(), get("/routed")).body, QByteArray("as given"));
+    }
+
     void waitingForRequests()
     {
         QElapsedTimer clock;

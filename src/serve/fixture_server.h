@@ -1,8 +1,8 @@
 #pragma once
 
-// An HTTP/1.x server on 127.0.0.1 for tests. It runs on its own thread with
-// its own event loop, so the test thread may block in a synchronous fetch
-// while the server answers.
+// An HTTP/1.x server on 127.0.0.1 for tests and the demo mode. It runs on its
+// own thread with its own event loop, so the test thread (or the window) may
+// block in a synchronous fetch while the server answers.
 
 #include <QByteArray>
 #include <QList>
@@ -61,6 +61,12 @@ public:
     void setFallback(const FixtureReply &reply); // default: 404 "<html>not found</html>"
     // Files: root + "/path?query" (a file name may contain '?'), then root + "/path".
     void serveDirectory(const QString &root);
+    // Also answer a request from a file "path?a=1&b=2" whose query pairs are all among the
+    // request's (any order, others ignored; the file naming most pairs wins), tried after the
+    // exact name and before "path" alone. For replies to requests that carry a time or a page.
+    void matchQueryPairs(bool on);
+    // Rewrites the bytes of every file served (on the server thread), e.g. to move their dates.
+    void setFileFilter(std::function<QByteArray(const QByteArray &body)> filter);
 
     QList<RecordedRequest> requests() const;
     void clearRequests();

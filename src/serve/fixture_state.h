@@ -17,6 +17,8 @@ struct FixtureServer::State {
     QHash<QByteArray, FixtureReply> routes;
     FixtureReply fallback = defaultFallback();
     QString root;
+    bool matchQueryPairs = false;
+    std::function<QByteArray(const QByteArray &)> fileFilter;
     QList<RecordedRequest> requests;
     std::function<void(const RecordedRequest &)> observer;
 

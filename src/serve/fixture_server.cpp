@@ -125,6 +125,18 @@ void FixtureServer::serveDirectory(const QString &root)
     m_state->root = root.size() > 1 && root.endsWith('/') ? root.chopped(1) : root;
 }
 
+void FixtureServer::matchQueryPairs(bool on)
+{
+    std::unique_lock lock(m_state->mutex);
+    m_state->matchQueryPairs = on;
+}
+
+void FixtureServer::setFileFilter(std::function<QByteArray(const QByteArray &body)> filter)
+{
+    std::unique_lock lock(m_state->mutex);
+    m_state->fileFilter = std::move(filter);
+}
+
 QList<RecordedRequest> FixtureServer::requests() const
 {
     std::unique_lock lock(m_state->mutex);
