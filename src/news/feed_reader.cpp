@@ -110,6 +110,83 @@ QString AtomTagText(const QString &fragment, const QString &tag)
     return text;
 }
 
+QString DecodeFeedEntities(const QString &text)
+{
+    if (!text.contains(QLatin1Char('&')))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const QChar c = text.at(i);
+        const qsizetype semi = c == QLatin1Char('&') ? text.indexOf(QLatin1Char(';'), i + 1) : -1;
+        // Entity names and numbers are short; a lone '&' stays as it is.
+        if (semi < 0 || semi - i > 10) {
+            out.append(c);
+            ++i;
+            continue;
+        }
+        const QStringView name = QStringView(text).mid(i + 1, semi - i - 1);
+        char32_t code = 0;
+        if (name == u"amp")
+            code = '&';
+        else if (name == u"lt")
+            code = '<';
+        else if (name == u"gt")
+            code = '>';
+        else if (name == u"quot")
+            code = '"';
+        else if (name == u"apos")
+            code = '\'';
+        else if (name == u"nbsp")
+            code = ' ';
+        else if (name.startsWith(u'#') && name.size() > 1) {
+            const bool hex = name.at(1) == u'x' || name.at(1) == u'X';
+            bool ok = false;
+            const uint value = name.mid(hex ? 2 : 1).toUInt(&ok, hex ? 16 : 10);
+            // Only characters a text may hold: no NUL, no surrogate halves, nothing past Unicode.
+            if (ok && value > 0 && value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF))
+                code = value;
+        }
+        if (code == 0) {
+            out.append(c);
+            ++i;
+            continue;
+        }
+        out.append(QString::fromUcs4(&code, 1));
+        i = semi + 1;
+    }
+    return out;
+}
+
+namespace
+{
+
+// CDATA is literal; other element text is escaped XML. Atom's type="html" escapes HTML inside that.
+QString decodedTitle(const QString &raw, bool html)
+{
+    const QString text = raw.contains(QLatin1String("<![CDATA["))
+                             ? CutBetween(raw, QStringLiteral("<![CDATA["), QStringLiteral("]]>"))
+                             : DecodeFeedEntities(raw);
+    return html ? DecodeFeedEntities(text) : text;
+}
+
+} // namespace
+
+QString RssTitle(const QString &item)
+{
+    return decodedTitle(CutBetween(item, QStringLiteral("<title>"), QStringLiteral("</title>")), false);
+}
+
+QString AtomTitle(const QString &entry)
+{
+    static const QRegularExpression re(QStringLiteral("<title(\\s[^>]*)?>(.*?)</title>"),
+                                       QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression htmlType(QStringLiteral("\\btype\\s*=\\s*[\"']html[\"']"));
+    const QRegularExpressionMatch m = re.match(entry);
+    return decodedTitle(m.captured(2), htmlType.match(m.captured(1)).hasMatch());
+}
+
 QString AtomLink(const QString &entry)
 {
     // The alternate link (a link without rel is one); else the first link with an address.
@@ -164,8 +241,7 @@ QList<FeedEntry> readAtomEntries(const QString &section, QSet<QString> &seen, co
         QString date = AtomTagText(entry, QStringLiteral("published"));
         if (TrimControls(date).isEmpty())
             date = AtomTagText(entry, QStringLiteral("updated"));
-        entries.append(
-            FeedEntry{link, AtomTagText(entry, QStringLiteral("title")), ParseAtomDate(date, now)});
+        entries.append(FeedEntry{link, AtomTitle(entry), ParseAtomDate(date, now)});
     }
     return entries;
 }
@@ -204,8 +280,8 @@ QList<FeedEntry> ReadFeedItems(const QString &body, const QStringList &storedUrl
         if (seen.contains(link))
             continue;
         seen.insert(link);
-        entries.append(FeedEntry{link, TagText(item, QStringLiteral("title")),
-                                 ParseFeedDate(TagText(item, QStringLiteral("pubDate")), now)});
+        entries.append(
+            FeedEntry{link, RssTitle(item), ParseFeedDate(TagText(item, QStringLiteral("pubDate")), now)});
     }
     return entries;
 }

@@ -34,6 +34,13 @@ QString AtomTagText(const QString &fragment, const QString &tag);
 QString AtomLink(const QString &entry);
 QDateTime ParseAtomDate(const QString &text, const QDateTime &now = QDateTime::currentDateTime());
 
+// Titles as text to show: entities of escaped element text decoded (&amp; &lt; &gt; &quot; &apos;
+// &nbsp; and numeric ones; anything else kept as written), CDATA taken as it stands, and an Atom
+// title of type "html" decoded once more, since that is escaped HTML.
+QString DecodeFeedEntities(const QString &text);
+QString RssTitle(const QString &item);
+QString AtomTitle(const QString &entry);
+
 // The items of a feed body ("<channel>", else "<document>", else an Atom "<feed>" with its
 // "<entry>" elements: link, title, published or else updated) whose link is not among storedUrls,
 // in document order. Of two items with the same new link only the first is returned.

@@ -29,6 +29,8 @@ private Q_SLOTS:
     void storedAndRepeatedItemsAreSkipped();
     void gbkDocumentFeed();
     void atomFeed();
+    void titles_data();
+    void titles();
     void atomIsAFeedForTheCheck();
 };
 
@@ -245,7 +247,7 @@ void TestFeedReader::atomFeed()
     QCOMPARE(items[0].dt, QDateTime::fromString("2025-12-12T08:01:36+08:00", Qt::ISODate).toLocalTime());
     QCOMPARE(items[1].link, QStringLiteral("https://blog.example.cn/2025/12/outlook.html"));
     QCOMPARE(items[1].dt, QDateTime::fromString("2025-12-10T02:00:00Z", Qt::ISODate).toLocalTime());
-    QCOMPARE(items[2].title, QStringLiteral("券商板块 &amp; 保险板块"));
+    QCOMPARE(items[2].title, QStringLiteral("券商板块 & 保险板块")); // type="html": escaped HTML
     QCOMPARE(items[2].link, QStringLiteral("https://blog.example.cn/2025/12/brokers.html"));
 
     const QList<FeedEntry> rest =
@@ -259,6 +261,43 @@ void TestFeedReader::atomFeed()
                        "<link href=\"https://a/1\"/></entry></feed>");
     QCOMPARE(ReadFeedItems(undated, {}, kNow).value(0).dt, kNow);
     QVERIFY(ReadFeedItems(QStringLiteral("<feedback><entry>x</entry></feedback>"), {}, kNow).isEmpty());
+
+    // Only a title of type "html" is decoded a second time.
+    QCOMPARE(AtomTitle(QStringLiteral("<title type='html'>A &amp;amp; B</title>")), QStringLiteral("A & B"));
+    QCOMPARE(AtomTitle(QStringLiteral("<title type=\"text\">A &amp;amp; B</title>")),
+             QStringLiteral("A &amp; B"));
+}
+
+// Titles are shown as text: escaped element text decoded once, CDATA as it stands, an Atom
+// title of type "html" once more; what is no entity stays as written.
+void TestFeedReader::titles_data()
+{
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("escaped") << "<title>A &amp; B &lt;C&gt; &quot;D&quot; &apos;E&apos;</title>"
+                             << "A & B <C> \"D\" 'E'";
+    QTest::newRow("numeric") << "<title>&#20013;&#x6587;&#X41;</title>"
+                             << "中文A";
+    QTest::newRow("decoded once") << "<title>&amp;lt;</title>"
+                                  << "&lt;";
+    QTest::newRow("cdata literal") << "<title><![CDATA[A &amp; B]]></title>"
+                                   << "A &amp; B";
+    QTest::newRow("lone ampersand") << "<title>AT&T & co</title>"
+                                    << "AT&T & co";
+    QTest::newRow("unknown entity") << "<title>&copy;&foo;</title>"
+                                    << "&copy;&foo;";
+    QTest::newRow("no character") << "<title>&#0;&#xD800;&#x110000;&#xZZ;</title>"
+                                  << "&#0;&#xD800;&#x110000;&#xZZ;";
+    QTest::newRow("far semicolon") << "<title>&amp and then;</title>"
+                                   << "&amp and then;";
+}
+
+void TestFeedReader::titles()
+{
+    QFETCH(QString, element);
+    QFETCH(QString, expected);
+    QCOMPARE(RssTitle(element), expected);
+    QCOMPARE(AtomTitle(element), expected);
 }
 
 void TestFeedReader::atomIsAFeedForTheCheck()
