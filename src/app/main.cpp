@@ -34,7 +34,6 @@
 #include "video_panel.h"
 #include "view_export.h"
 #include "web_panels.h"
-#include "web_profile.h"
 #include "web_update_thread.h"
 
 #include <QFont>
@@ -47,6 +46,32 @@
 #include <cstdlib>
 #include <memory>
 #include <thread>
+
+namespace
+{
+
+// Panels register with the window before it is built; it creates some of them at once.
+void registerPanels()
+{
+    RegisterQuotesPanels();
+    RegisterKlinePanel();
+    RegisterWebPanels();
+    RegisterVideoPanel();
+    RegisterPoolPanel();
+    RegisterEyePanel();
+    RegisterNewsPanel();
+    RegisterMessagePopup();
+    RegisterDdxPanel();
+    RegisterBbdPanel();
+    RegisterReportPanel();
+    RegisterFavoritesPanel();
+    RegisterSearchPanel();
+    RegisterDataPanel();
+    Shell().openInOwnWindow = [](const QString &address) { OpenInIeWindow(address); };
+    Shell().showSourceHealth = [](QWidget *parent) { ShowSourceHealth(parent); };
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -124,8 +149,9 @@ int main(int argc, char *argv[])
     QString storeError;
     bool storeOpen = false;
     {
-        // Deriving the store's key is a good part of start-up: it runs while the browser engine
-        // starts, and ends before anything can read the store.
+        // Deriving the store's key is a good part of start-up: it runs on its own thread while
+        // the panels register, and ends before anything can read the store. The web engine starts
+        // only after the window's first paint, with the first browser.
         std::thread opening([&] {
             QElapsedTimer took;
             took.start();
@@ -133,33 +159,14 @@ int main(int argc, char *argv[])
                                 TarselConfig::current().databasePassword, &storeError);
             StartupStepTook("store key derived and store opened", took.nsecsElapsed() / 1e6);
         });
-        TarselWebProfile();
-        StartupStep("web-engine profile made");
+        registerPanels();
+        StartupStep("panels registered");
         opening.join();
     }
     StartupStep("store ready");
     MyDm = &dm;
     if (demo && storeOpen)
         demo->PrepareStore(dm);
-
-    // Panels register with the window before it is built; it creates some of them at once.
-    RegisterQuotesPanels();
-    RegisterKlinePanel();
-    RegisterWebPanels();
-    RegisterVideoPanel();
-    RegisterPoolPanel();
-    RegisterEyePanel();
-    RegisterNewsPanel();
-    RegisterMessagePopup();
-    RegisterDdxPanel();
-    RegisterBbdPanel();
-    RegisterReportPanel();
-    RegisterFavoritesPanel();
-    RegisterSearchPanel();
-    RegisterDataPanel();
-    Shell().openInOwnWindow = [](const QString &address) { OpenInIeWindow(address); };
-    Shell().showSourceHealth = [](QWidget *parent) { ShowSourceHealth(parent); };
-    StartupStep("panels registered");
 
     // A newer build, verified, is installed by a script once the window has closed normally.
     StartOneShot<TWebUpdateThread>(CurrentProgramUpdateInputs(), [] {

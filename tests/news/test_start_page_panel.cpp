@@ -132,7 +132,7 @@ private Q_SLOTS:
         QVERIFY(!html.contains(QStringLiteral("数据源无响应")));
         // The page in the browser is that text.
         QVERIFY(WaitUntil([&] {
-            return RunJs(FrameHome->MyWeb, QStringLiteral("document.body ? document.body.innerText : ''"))
+            return RunJs(FrameHome->Browser(), QStringLiteral("document.body ? document.body.innerText : ''"))
                 .toString()
                 .contains(QStringLiteral("主力净流入行业"));
         }));
@@ -197,13 +197,13 @@ private Q_SLOTS:
         QVERIFY(WaitUntil([&] { return !start->Figures().updated.isEmpty(); }, 10000));
         Pause(500); // the last sections are drawn
         QVERIFY(WaitUntil([&] {
-            return RunJs(FrameHome->MyWeb,
+            return RunJs(FrameHome->Browser(),
                          QStringLiteral("!!document.querySelector('a[href=\"tarsel:stock/300059\"]')"))
                 .toBool();
         }));
-        QVERIFY(ClickSelector(FrameHome->MyWeb, QStringLiteral("a[href=\"tarsel:stock/300059\"]")));
+        QVERIFY(ClickSelector(FrameHome->Browser(), QStringLiteral("a[href=\"tarsel:stock/300059\"]")));
         QVERIFY(WaitUntil([&] { return searched == QStringLiteral("300059"); }));
-        QVERIFY(ClickSelector(FrameHome->MyWeb, QStringLiteral("a[href=\"tarsel:tab/money\"]")));
+        QVERIFY(ClickSelector(FrameHome->Browser(), QStringLiteral("a[href=\"tarsel:tab/money\"]")));
         QVERIFY(WaitUntil([&] { return tabs.contains(MainTab::Money); }));
         QVERIFY(start->Showing()); // the page stayed
     }
@@ -240,7 +240,7 @@ private Q_SLOTS:
         TarselConfig::install(c);
         Sheet home(MainPanelFactory(MainTab::Browse));
         QVERIFY(!FrameHome->StartPage());
-        QVERIFY(WaitForPage(FrameHome->MyWeb, m_srv.baseUrl() + QStringLiteral("/nn.htm")));
+        QVERIFY(WaitForPage(FrameHome->Browser(), m_srv.baseUrl() + QStringLiteral("/nn.htm")));
         Pause(300);
         QCOMPARE(RequestCount(m_srv, kQuotes), 0);
         c.homeIsSite = false;

@@ -39,7 +39,7 @@ private Q_SLOTS:
         window.resize(1008, 730);
         window.show();
         QVERIFY(FrameHome);
-        QVERIFY(WaitForPage(FrameHome->MyWeb, m_srv.baseUrl() + "/nn.htm"));
+        QVERIFY(WaitForPage(FrameHome->Browser(), m_srv.baseUrl() + "/nn.htm"));
 
         window.pcMain()->setCurrentIndex(int(MainTab::Data));
         window.pcLeft()->setCurrentIndex(int(LeftTab::Insider));
@@ -48,7 +48,7 @@ private Q_SLOTS:
         QVERIFY(WaitForPage(insider->MyWeb, m_srv.baseUrl() + "/1/TarselCan.aspx"));
 
         QVERIFY(ClickElement(insider->MyWeb, QStringLiteral("news1")));
-        QVERIFY(WaitForPage(FrameHome->MyWeb, m_srv.baseUrl() + "/1/news1.htm"));
+        QVERIFY(WaitForPage(FrameHome->Browser(), m_srv.baseUrl() + "/1/news1.htm"));
         QCOMPARE(window.pcMain()->currentIndex(), int(MainTab::Browse));
         QCOMPARE(insider->MyWeb->url().toString(), m_srv.baseUrl() + "/1/TarselCan.aspx");
     }

@@ -91,12 +91,46 @@ private Q_SLOTS:
 
     void cleanup() { m_srv.clearRequests(); }
 
+    // The browser (and the web engine under it) waits for the pane's first paint, with a white
+    // pane meanwhile; whatever asks for it sooner builds it then, and the address is not lost.
+    void homeBrowserWaitsForFirstPaint_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("painted first") << QString() << url("/nn.htm");
+        QTest::newRow("opened from a panel") << url("/1/Thanks.aspx") << url("/1/Thanks.aspx");
+    }
+
+    void homeBrowserWaitsForFirstPaint()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, expected);
+        QWidget window;
+        window.resize(1008, 700);
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(MainPanelFactory(MainTab::Browse)(&window));
+        QVERIFY(!FrameHome->MyWeb);
+        auto *blank = FrameHome->findChild<QWidget *>(QStringLiteral("HomeBlank"));
+        QVERIFY(blank);
+        QCOMPARE(blank->palette().color(QPalette::Window), QColor(Qt::white));
+        if (!before.isEmpty()) {
+            OpenInBrowser(before);
+            QVERIFY(FrameHome->MyWeb);
+        }
+        window.show();
+        QVERIFY(WaitUntil([] { return FrameHome->MyWeb != nullptr; }));
+        QVERIFY(!FrameHome->findChild<QWidget *>(QStringLiteral("HomeBlank")));
+        QCOMPARE(WebExOf(FrameHome->MyWeb)->objectName(), QStringLiteral("WebEx2"));
+        QVERIFY(WaitForPage(FrameHome->MyWeb, expected));
+    }
+
     void homeShowsHomePage()
     {
         auto home = newHome();
         QCOMPARE(home->panel, static_cast<QWidget *>(FrameHome));
-        QVERIFY(WaitForPage(FrameHome->MyWeb, url("/nn.htm")));
-        QCOMPARE(RunJs(FrameHome->MyWeb, QStringLiteral("document.getElementById('banner').textContent"))
+        QVERIFY(WaitForPage(FrameHome->Browser(), url("/nn.htm")));
+        QCOMPARE(RunJs(FrameHome->Browser(), QStringLiteral("document.getElementById('banner').textContent"))
                      .toString(),
                  QStringLiteral("Tarsel 财经导航"));
 
@@ -106,7 +140,7 @@ private Q_SLOTS:
         const bool painted = WaitUntil(
             [&] {
                 shot = home->window->grab().toImage();
-                const QPoint probe = FrameHome->MyWeb->mapTo(home->window.get(), QPoint(4, 4));
+                const QPoint probe = FrameHome->Browser()->mapTo(home->window.get(), QPoint(4, 4));
                 return shot.pixel(probe) == banner;
             },
             10000);
@@ -118,34 +152,34 @@ private Q_SLOTS:
     void toolBarBackAndForwardFollowHistory()
     {
         auto home = newHome();
-        QVERIFY(WaitForPage(FrameHome->MyWeb, url("/nn.htm")));
+        QVERIFY(WaitForPage(FrameHome->Browser(), url("/nn.htm")));
         const int before = RequestCount(m_srv, "/nn.htm");
         FrameHome->btnBack->click(); // no history: nothing happens
         Pause(300);
-        QCOMPARE(FrameHome->MyWeb->url().toString(), url("/nn.htm"));
+        QCOMPARE(FrameHome->Browser()->url().toString(), url("/nn.htm"));
 
         OpenInBrowser(url("/1/Thanks.aspx"));
-        QVERIFY(WaitForPage(FrameHome->MyWeb, url("/1/Thanks.aspx")));
+        QVERIFY(WaitForPage(FrameHome->Browser(), url("/1/Thanks.aspx")));
         FrameHome->btnBack->click();
-        QVERIFY(WaitForPage(FrameHome->MyWeb, url("/nn.htm")));
+        QVERIFY(WaitForPage(FrameHome->Browser(), url("/nn.htm")));
         FrameHome->btnForward->click();
-        QVERIFY(WaitForPage(FrameHome->MyWeb, url("/1/Thanks.aspx")));
+        QVERIFY(WaitForPage(FrameHome->Browser(), url("/1/Thanks.aspx")));
         FrameHome->btnRefresh->click();
         QVERIFY(WaitForRequest(m_srv, "/1/Thanks.aspx", 2));
         FrameHome->btnHome->click();
         QVERIFY(WaitForRequest(m_srv, "/nn.htm", before + 1));
-        QVERIFY(WaitForPage(FrameHome->MyWeb, url("/nn.htm")));
+        QVERIFY(WaitForPage(FrameHome->Browser(), url("/nn.htm")));
     }
 
     void helpOpensTheBundledPage()
     {
         auto home = newHome();
-        QVERIFY(WaitForPage(FrameHome->MyWeb, url("/nn.htm")));
+        QVERIFY(WaitForPage(FrameHome->Browser(), url("/nn.htm")));
         FrameHome->btnHelp->click();
-        QVERIFY(WaitUntil([] { return FrameHome->MyWeb->url().isLocalFile(); }));
-        QVERIFY(FrameHome->MyWeb->url().toLocalFile().endsWith(QStringLiteral("/help.html")));
-        QVERIFY(WaitUntil([] { return FrameHome->MyWeb->title() == QStringLiteral("Tarsel 帮助"); }));
-        QVERIFY(RunJs(FrameHome->MyWeb, QStringLiteral("document.body.innerText"))
+        QVERIFY(WaitUntil([] { return FrameHome->Browser()->url().isLocalFile(); }));
+        QVERIFY(FrameHome->Browser()->url().toLocalFile().endsWith(QStringLiteral("/help.html")));
+        QVERIFY(WaitUntil([] { return FrameHome->Browser()->title() == QStringLiteral("Tarsel 帮助"); }));
+        QVERIFY(RunJs(FrameHome->Browser(), QStringLiteral("document.body.innerText"))
                     .toString()
                     .contains(QStringLiteral("把服务指向别处")));
     }
@@ -163,7 +197,7 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QByteArray, target);
         auto home = newHome();
-        QVERIFY(WaitForPage(FrameHome->MyWeb, url("/nn.htm")));
+        QVERIFY(WaitForPage(FrameHome->Browser(), url("/nn.htm")));
         FrameHome->edtSearch->setText(typed);
         FrameHome->btnSearch->click();
         QVERIFY(WaitForRequest(m_srv, target));
@@ -208,7 +242,7 @@ private Q_SLOTS:
         QList<MainTab> shown;
         Shell().showMainTab = [&](MainTab tab, bool) { shown.append(tab); };
         auto home = newHome();
-        QVERIFY(WaitForPage(FrameHome->MyWeb, url("/nn.htm")));
+        QVERIFY(WaitForPage(FrameHome->Browser(), url("/nn.htm")));
         Sheet insider(LeftPanelFactory(LeftTab::Insider), QSize(235, 500));
         auto *pane = qobject_cast<TFrameWeb *>(insider.panel);
         QVERIFY(pane);
@@ -219,12 +253,12 @@ private Q_SLOTS:
             QStringLiteral("none"));
 
         QVERIFY(ClickElement(pane->MyWeb, QStringLiteral("news1")));
-        QVERIFY(WaitForPage(FrameHome->MyWeb, url("/1/news1.htm")));
+        QVERIFY(WaitForPage(FrameHome->Browser(), url("/1/news1.htm")));
         QCOMPARE(shown, QList<MainTab>{MainTab::Browse});
         QCOMPARE(pane->MyWeb->url().toString(), url("/1/TarselCan.aspx"));
 
         OpenInBrowser(url("/1/Thanks.aspx"));
-        QVERIFY(WaitForPage(FrameHome->MyWeb, url("/1/Thanks.aspx")));
+        QVERIFY(WaitForPage(FrameHome->Browser(), url("/1/Thanks.aspx")));
         QCOMPARE(shown.size(), 2);
         Shell().showMainTab = nullptr;
     }

@@ -8,12 +8,14 @@
 #include "image_list.h"
 #include "program_files.h"
 #include "start_page_view.h"
+#include "startup_trace.h"
 #include "web_addresses.h"
 #include "web_profile.h"
 
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPalette>
 #include <QShowEvent>
 #include <QSizePolicy>
 #include <QTimer>
@@ -22,6 +24,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWebEngineView>
+
+#include <utility>
 
 TFrameHome *FrameHome = nullptr;
 
@@ -100,12 +104,31 @@ TFrameHome::TFrameHome(QWidget *parent) : QFrame(parent)
     for (QToolButton *b : {btnBack, btnForward, btnRefresh})
         connect(b, &QToolButton::clicked, this, [this, b] { menuButtonClick(b); });
     connect(btnHome, &QToolButton::clicked, this, &TFrameHome::ShowHomePage);
-    connect(btnHelp, &QToolButton::clicked, this, [this] { Navigate(MyWeb, HelpPageAddress()); });
+    connect(btnHelp, &QToolButton::clicked, this, [this] { Navigate(Browser(), HelpPageAddress()); });
     connect(btnSearch, &QToolButton::clicked, this, &TFrameHome::searchClick);
 }
 
 void TFrameHome::Init()
 {
+    // The first browser starts the web engine (~100 ms on the window's thread): the window paints
+    // first with a plain pane of the page's white in its place.
+    m_blank = new QWidget(this);
+    m_blank->setObjectName(QStringLiteral("HomeBlank"));
+    m_blank->setAutoFillBackground(true);
+    QPalette white = m_blank->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    m_blank->setPalette(white);
+    layout()->addWidget(m_blank);
+    m_homePending = true;
+    sToolBar1->installEventFilter(this);
+}
+
+QWebEngineView *TFrameHome::Browser()
+{
+    if (MyWeb)
+        return MyWeb;
+    // Gone before the pane is added, so that the pane keeps its usual name.
+    delete std::exchange(m_blank, nullptr);
     MyWeb = NewWebEx(this, QString());
     m_pane = WebExOf(MyWeb);
     if (!TarselConfig::current().homeIsSite) {
@@ -116,10 +139,18 @@ void TFrameHome::Init()
                        ? FrameNews->SiteFailureLine->PlainText()
                        : QString();
         };
+        m_start->SetVisible(!m_hidden);
     }
-    // Building a page costs the engine a moment: the window paints first.
-    m_homePending = true;
-    sToolBar1->installEventFilter(this);
+    StartupStep("home browser built");
+    return MyWeb;
+}
+
+void TFrameHome::Open(const QString &address)
+{
+    if (address.trimmed().isEmpty())
+        return;
+    m_homePending = false;
+    Navigate(Browser(), address);
 }
 
 bool TFrameHome::eventFilter(QObject *watched, QEvent *e)
@@ -127,6 +158,7 @@ bool TFrameHome::eventFilter(QObject *watched, QEvent *e)
     if (watched == sToolBar1 && e->type() == QEvent::Paint && m_homePending) {
         sToolBar1->removeEventFilter(this);
         QTimer::singleShot(0, this, [this] {
+            Browser();
             if (m_homePending)
                 ShowHomePage();
         });
@@ -137,6 +169,7 @@ bool TFrameHome::eventFilter(QObject *watched, QEvent *e)
 void TFrameHome::ShowHomePage()
 {
     m_homePending = false;
+    Browser();
     if (m_start)
         m_start->Show();
     else
@@ -146,6 +179,7 @@ void TFrameHome::ShowHomePage()
 void TFrameHome::showEvent(QShowEvent *e)
 {
     QFrame::showEvent(e);
+    m_hidden = false;
     if (m_start)
         m_start->SetVisible(true);
 }
@@ -153,12 +187,14 @@ void TFrameHome::showEvent(QShowEvent *e)
 void TFrameHome::hideEvent(QHideEvent *e)
 {
     QFrame::hideEvent(e);
+    m_hidden = true;
     if (m_start)
         m_start->SetVisible(false);
 }
 
 void TFrameHome::menuButtonClick(QToolButton *button)
 {
+    Browser();
     if (!m_pane)
         return;
     const QList<QAction *> items = m_pane->PopupMenu1->actions();
@@ -169,5 +205,5 @@ void TFrameHome::menuButtonClick(QToolButton *button)
 
 void TFrameHome::searchClick()
 {
-    Navigate(MyWeb, LookAddress(edtSearch->text()));
+    Navigate(Browser(), LookAddress(edtSearch->text()));
 }

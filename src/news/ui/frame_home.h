@@ -17,11 +17,19 @@ class TFrameHome : public QFrame
 public:
     explicit TFrameHome(QWidget *parent = nullptr);
 
-    // Builds the pane with an empty address; the home page follows the window's first paint.
+    // Builds the tool bar over a blank pane; the browser and the home page follow the first paint.
     void Init();
+    // The pane's browser, built now if the first paint has not come yet.
+    QWebEngineView *Browser();
+    // Opens the address here; asked before the first paint, it takes the home page's place.
+    void Open(const QString &address);
     // The start page ([Web] Home=local, the default), or the public site's page (Home=site).
     void ShowHomePage();
-    TStartPageView *StartPage() const { return m_start; }
+    TStartPageView *StartPage()
+    {
+        Browser();
+        return m_start;
+    }
 
     QToolBar *sToolBar1;
     QToolButton *btnBack;    // Tag 1
@@ -32,7 +40,7 @@ public:
     QLineEdit *edtSearch;
     QToolButton *btnSearch; // 百度一下
 
-    QWebEngineView *MyWeb = nullptr;
+    QWebEngineView *MyWeb = nullptr; // null until Browser()
 
 protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
@@ -45,7 +53,9 @@ private:
     void searchClick();
 
     TFrameWebEx *m_pane = nullptr;
+    QWidget *m_blank = nullptr; // the page's white until the browser is built
     TStartPageView *m_start = nullptr;
+    bool m_hidden = false;      // hidden after being shown
     bool m_homePending = false; // ShowHomePage waits for the first paint
 };
 

@@ -49,9 +49,9 @@ void RegisterWebPanels()
     RegisterMainPanel(MainTab::Browse, createHome);
     RegisterMainPanel(MainTab::Vad, createGoodNews);
     RegisterLeftPanel(LeftTab::Insider, createInsider);
-    Shell().homeBrowser = []() -> QWidget * { return FrameHome ? FrameHome->MyWeb : nullptr; };
+    Shell().homeBrowser = []() -> QWidget * { return FrameHome ? FrameHome->Browser() : nullptr; };
     Shell().navigateHome = [](const QString &address) {
         if (FrameHome)
-            Navigate(FrameHome->MyWeb, address);
+            FrameHome->Open(address);
     };
 }

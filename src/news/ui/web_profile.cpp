@@ -2,6 +2,7 @@
 
 #include "config.h"
 #include "http_fetch.h"
+#include "startup_trace.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,6 +19,7 @@ QWebEngineProfile *TarselWebProfile()
         p->setCachePath(root + QStringLiteral("/cache"));
         p->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
         p->setHttpUserAgent(QString::fromLatin1(kTarselUserAgent));
+        StartupStep("web-engine profile made");
         return p;
     }();
     return profile;
