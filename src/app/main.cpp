@@ -1,27 +1,20 @@
+#include "all_panels.h"
 #include "app_title.h"
-#include "bbd_panel.h"
 #include "browser_helpers.h"
 #include "command_line.h"
 #include "config.h"
 #include "crash_report.h"
-#include "data_panel.h"
-#include "ddx_panels.h"
 #include "demo_mode.h"
 #include "demo_tour.h"
 #include "error_report.h"
-#include "eye_panel.h"
 #include "form_msg.h"
 #include "frame_favorites.h"
 #include "http_fetch.h"
-#include "kline_panel.h"
 #include "living_sources.h"
 #include "main_window.h"
 #include "messages.h"
 #include "news_panels.h"
-#include "pool_panel.h"
 #include "quotes_panels.h"
-#include "report_panel.h"
-#include "search_panel.h"
 #include "shell.h"
 #include "single_instance.h"
 #include "source_health.h"
@@ -31,7 +24,6 @@
 #include "tarsel_application.h"
 #include "termination_signals.h"
 #include "thread_base.h"
-#include "video_panel.h"
 #include "view_export.h"
 #include "web_panels.h"
 #include "web_update_thread.h"
@@ -53,22 +45,7 @@ namespace
 // Panels register with the window before it is built; it creates some of them at once.
 void registerPanels()
 {
-    RegisterQuotesPanels();
-    RegisterKlinePanel();
-    RegisterWebPanels();
-    RegisterVideoPanel();
-    RegisterPoolPanel();
-    RegisterEyePanel();
-    RegisterNewsPanel();
-    RegisterMessagePopup();
-    RegisterDdxPanel();
-    RegisterBbdPanel();
-    RegisterReportPanel();
-    RegisterFavoritesPanel();
-    RegisterSearchPanel();
-    RegisterDataPanel();
-    Shell().openInOwnWindow = [](const QString &address) { OpenInIeWindow(address); };
-    Shell().showSourceHealth = [](QWidget *parent) { ShowSourceHealth(parent); };
+    RegisterAllPanels();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // selected row may become unreadable. FIT_SHOTS names a folder for pictures of 资金, 数据 and 软件设置.
 #include "alert_book.h"
 #include "alert_dialogs.h"
+#include "all_panels.h"
 #include "bbd_panel.h"
 #include "data_panel.h"
 #include "ddx_panels.h"
@@ -160,21 +161,7 @@ void TestLayoutFit::initTestCase()
         QVERIFY(m_dm.ExecuteSql(QStringLiteral("INSERT INTO Stock (Code, Url) VALUES (?, '')"),
                                 {QString::fromLatin1(code)}));
 
-    RegisterQuotesPanels();
-    RegisterKlinePanel();
-    RegisterWebPanels();
-    RegisterVideoPanel();
-    RegisterPoolPanel();
-    RegisterEyePanel();
-    RegisterNewsPanel();
-    RegisterMessagePopup();
-    RegisterDdxPanel();
-    RegisterBbdPanel();
-    RegisterReportPanel();
-    RegisterFavoritesPanel();
-    RegisterSearchPanel();
-    RegisterDataPanel();
-    Shell().showSourceHealth = [](QWidget *parent) { ShowSourceHealth(parent); };
+    RegisterAllPanels();
 }
 
 void TestLayoutFit::cleanupTestCase()
