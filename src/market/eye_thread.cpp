@@ -39,7 +39,8 @@ TEyeThread::TEyeThread(QObject *panel, const QString &address, int screen, qint3
 void TEyeThread::Execute()
 {
     QList<EyeRow> rows;
-    const auto part = [this, &rows](const QString &) {
+    // The screen's original service (smartstock or 591hx), whichever source name the list gives it.
+    const auto askOriginal = [this, &rows](const QString &) {
         const QString body = HttpGetText(FCode);
         const QString why = LastFetchFailure();
         bool answered = false;
@@ -60,11 +61,11 @@ void TEyeThread::Execute()
             chooser,
             [&](const QString &source) {
                 return source == QLatin1String("eastmoney") ? FetchLivingEyeRows(FIndex, m_choices, &rows)
-                                                            : part(source);
+                                                            : askOriginal(source);
             },
             &failures);
     } else {
-        const SourceAnswer got = part(QString());
+        const SourceAnswer got = askOriginal(QString());
         answered = got.answered;
         if (!answered)
             failures.append({FetchSlotOf(FCode) == int(Service::Hx591) ? QStringLiteral("591hx")

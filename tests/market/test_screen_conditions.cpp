@@ -1,24 +1,15 @@
 // The screens worked out from living data: their conditions at the edges, the rows they give, and
 // the 敢死队 screen from seat rows.
-#include "fixture_files.h"
 #include "report_living.h"
 #include "screen_conditions.h"
+#include "snapshot_fixtures.h"
 
 #include <QtTest>
 
 namespace
 {
 
-QList<SnapshotStock> snapshotOfFixtures()
-{
-    QList<SnapshotStock> stocks;
-    for (int page = 1; page <= 3; ++page)
-        stocks +=
-            ReadSnapshotPage(fixture_files::fixtureText(
-                                 QStringLiteral("eastmoney_quote_list/snapshot_page%1_of_3.json").arg(page)))
-                .stocks;
-    return stocks;
-}
+using fixture_files::snapshotOfFixtures;
 
 QStringList codesOf(const QList<EyeRow> &rows)
 {

@@ -1,10 +1,10 @@
 // The start page's movers from a fresh whole-market snapshot, when the screens have read one, and
 // from its own two requests otherwise.
 #include "config.h"
-#include "fixture_files.h"
 #include "fixture_server.h"
 #include "living_hosts.h"
 #include "market_snapshot.h"
+#include "snapshot_fixtures.h"
 #include "start_market.h"
 #include "start_page_thread.h"
 
@@ -121,12 +121,7 @@ int TestStartSnapshot::clistRequests(const char *part) const
 
 void TestStartSnapshot::moverRowsOfTheWholeMarket()
 {
-    QList<SnapshotStock> stocks;
-    for (int page = 1; page <= 3; ++page)
-        stocks +=
-            ReadSnapshotPage(fixture_files::fixtureText(
-                                 QStringLiteral("eastmoney_quote_list/snapshot_page%1_of_3.json").arg(page)))
-                .stocks;
+    const QList<SnapshotStock> stocks = fixture_files::snapshotOfFixtures();
     const QList<QStringList> up = StartMoverRowsOfSnapshot(stocks, true);
     // The suspended stock has no change: not a mover either way.
     QCOMPARE(up.size(), 7);

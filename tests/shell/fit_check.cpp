@@ -110,16 +110,23 @@ void checkLabel(Collector &c, const QLabel *l)
         c.add(l, text, need, room.width());
 }
 
-void checkPushButton(Collector &c, const QPushButton *b)
+// What the style is given to draw a button with: its text, icon and state.
+QStyleOptionButton buttonOption(const QAbstractButton *b)
 {
-    const QString text = captionText(b->text());
-    if (text.isEmpty())
-        return;
     QStyleOptionButton opt;
     opt.initFrom(b);
     opt.text = b->text();
     opt.icon = b->icon();
     opt.iconSize = b->iconSize();
+    return opt;
+}
+
+void checkPushButton(Collector &c, const QPushButton *b)
+{
+    const QString text = captionText(b->text());
+    if (text.isEmpty())
+        return;
+    QStyleOptionButton opt = buttonOption(b);
     if (b->isFlat())
         opt.features |= QStyleOptionButton::Flat;
     if (b->menu())
@@ -158,12 +165,8 @@ void checkTickButton(Collector &c, const QAbstractButton *b, QStyle::SubElement 
     const QString text = captionText(b->text());
     if (text.isEmpty())
         return;
-    QStyleOptionButton opt;
-    opt.initFrom(b);
-    opt.text = b->text();
-    opt.icon = b->icon();
-    opt.iconSize = b->iconSize();
-    QRect r = b->style()->subElementRect(contents, &opt, b);
+    const QStyleOptionButton opt = buttonOption(b);
+    const QRect r = b->style()->subElementRect(contents, &opt, b);
     const int room = std::min(r.right(), unclippedWidth(b) - 1) - r.left() + 1;
     const int need =
         b->fontMetrics().horizontalAdvance(text) + (b->icon().isNull() ? 0 : opt.iconSize.width() + 4);
