@@ -17,11 +17,16 @@ bool WaitUntil(const std::function<bool()> &done, int timeoutMs)
         return true;
     QEventLoop loop;
     QTimer poll;
+    // A check may wait itself (a script's result): the poll stops meanwhile, or every tick inside
+    // that wait would start another check and the waits would nest without end.
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
         if (done())
             loop.quit();
+        else
+            poll.start();
     });
     QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    poll.setSingleShot(true);
     poll.start(5);
     loop.exec();
     return done();
